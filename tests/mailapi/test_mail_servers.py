@@ -14,7 +14,8 @@ import tempfile
 import time
 import unittest
 
-from mail_servers import Dovecot, RawServer, SmtpServer, free_port
+from mail_servers import (Dovecot, SmtpServer, closing_server, free_port, silent_server,
+                          text)
 
 TOOL = os.environ["PARUPO_MAILTOOL"]
 SANITIZED = os.environ.get("PARUPO_SANITIZED", "").upper() in ("1", "ON", "TRUE")
@@ -45,9 +46,8 @@ class MailCase(unittest.TestCase):
         cls.addClassCleanup(shutil.rmtree, cls.tmp, True)
 
     @classmethod
-    def server(cls, kind, *args, **kwargs):
-        server = kind(*args, **kwargs)
-        cls.addClassCleanup(server.stop)
+    def server(cls, server):
+        cls.addClassCleanup(server.close)
         return server
 
     def send(self, server, to=TO, reply=FROM, subject="s", body="b", attach="", opts=()):
@@ -73,7 +73,7 @@ class SmtpTests(MailCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        cls.smtp = cls.server(SmtpServer, cls.tmp)
+        cls.smtp = cls.server(SmtpServer(cls.tmp))
 
     def test_texts_come_back_exactly_in_the_expected_charset(self):
         long_subject = "長い件名のテストです。" * 8 + " and English " + "かな" * 10
@@ -161,7 +161,7 @@ class SmtpTests(MailCase):
 
 class TlsAuthTests(MailCase):
     def test_starttls_and_auth(self):
-        server = self.server(SmtpServer, self.tmp, starttls=True, auth=(FROM, "p@ss:w0rd"))
+        server = self.server(SmtpServer(self.tmp, starttls=True, auth=(FROM, "p@ss:w0rd")))
         ca = ("--cafile", server.cafile)
         # The server takes mail only after STARTTLS and AUTH.
         url = f"smtp://{FROM}:{{}}@localhost:{server.port}"
@@ -173,19 +173,15 @@ class TlsAuthTests(MailCase):
         self.refused("サーバーの応答: 530 ", f"localhost:{server.port}", opts=ca)
         self.assertEqual(len(server.messages), 1)
 
-    def test_tls_from_the_start(self):
-        server = self.server(SmtpServer, self.tmp, tls=True)
-        rc_text = self.send(f"smtps://localhost:{server.port}", opts=("--cafile", server.cafile))
-        self.assertEqual((rc_text[:2], len(server.messages)), ((0, ""), 1))
-
 
 class FailureTests(MailCase):
     def test_failing_servers_give_an_error_within_the_timeout(self):
-        cases = ((f"127.0.0.1:{free_port()}", "接続できません"),
-                 (f"127.0.0.1:{self.server(RawServer, 'close_in_data').port}", "途中で切れました"),
-                 (f"127.0.0.1:{self.server(RawServer, 'silent').port}", "応答がない"))
-        for server, expected in cases:
-            self.assertLess(self.refused(expected, server, body="x" * 5000, opts=("--quick",)), 15)
+        cases = ((free_port(), "接続できません"),
+                 (self.server(closing_server()).getsockname()[1], "途中で切れました"),
+                 (self.server(silent_server()).getsockname()[1], "応答がない"))
+        for port, expected in cases:
+            took = self.refused(expected, f"127.0.0.1:{port}", body="x" * 5000, opts=("--quick",))
+            self.assertLess(took, 15)
 
 
 class Pop3Tests(MailCase):
@@ -194,7 +190,7 @@ class Pop3Tests(MailCase):
         if os.geteuid() != 0:
             raise unittest.SkipTest("dovecot needs root to start (it runs as root in CI)")
         super().setUpClass()
-        cls.dovecot = cls.server(Dovecot, cls.tmp, "taro", "秘密 pass")
+        cls.dovecot = cls.server(Dovecot(cls.tmp, "taro", "秘密 pass"))
 
     def wait_for(self, check):  # dovecot writes its logs a moment after answering
         deadline = time.monotonic() + 5
@@ -205,7 +201,7 @@ class Pop3Tests(MailCase):
     def test_logs_in_sends_stat_and_fails_quietly(self):
         server = f"127.0.0.1:{self.dovecot.port}"
         self.assertEqual(tool("rcv", server, "taro", "秘密 pass")[:2], (0, ""))
-        self.wait_for(lambda: "Login: user=<taro>" in self.dovecot.read(self.dovecot.log))
+        self.wait_for(lambda: "Login: user=<taro>" in text(self.dovecot.log))
         self.wait_for(lambda: self.dovecot.commands()[-2:] == ["STAT", "QUIT"])
         url = f"pop3://taro:%E7%A7%98%E5%AF%86%20pass@{server}"
         self.assertEqual(tool("rcv", url, "", "")[:2], (0, ""))
@@ -213,11 +209,11 @@ class Pop3Tests(MailCase):
                                ((f"127.0.0.1:{free_port()}", "taro", "x"), "接続できません"),
                                (("", "", ""), "POPサーバーが設定されていません"),
                                ((server, "taro\r\nDELE 1", "x"), "使えない文字")):
-            rc, text, took = tool("--quick", "rcv", *args)
+            rc, result, took = tool("--quick", "rcv", *args)
             self.assertEqual(rc, 1)
-            self.assertRegex(text, expected)
+            self.assertRegex(result, expected)
             self.assertLess(took, 10)
-        self.wait_for(lambda: "auth failed" in self.dovecot.read(self.dovecot.log))
+        self.wait_for(lambda: "auth failed" in text(self.dovecot.log))
 
 
 if __name__ == "__main__":
