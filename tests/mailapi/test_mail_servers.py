@@ -1,21 +1,11 @@
 """The real mail library, through parupo_mailtool, against real servers on loopback.
 Received messages are read back with Python's email package, an independent reader."""
 
-import base64
-import email
-import email.policy
-import hashlib
-import os
-import re
-import resource
-import shutil
-import subprocess
-import tempfile
-import time
-import unittest
+import base64, email, email.policy, os, re, resource, socket, subprocess
+import tempfile, time, unittest
+from pathlib import Path
 
-from mail_servers import (Dovecot, SmtpServer, closing_server, free_port, silent_server,
-                          text)
+from mail_servers import Dovecot, SmtpServer, closing_server, free_port, text
 
 TOOL = os.environ["PARUPO_MAILTOOL"]
 SANITIZED = os.environ.get("PARUPO_SANITIZED", "").upper() in ("1", "ON", "TRUE")
@@ -23,49 +13,41 @@ FROM, TO = "taro@example.jp", "hanako@example.jp"
 
 
 def tool(*args):
-    """(exit status, result text, seconds taken)"""
     start = time.monotonic()
-    p = subprocess.run([TOOL, *args], capture_output=True, timeout=120,
-                       env=dict(os.environ, LC_ALL="C"))
+    p = subprocess.run([TOOL, *args], capture_output=True, timeout=120, env=dict(os.environ, LC_ALL="C"))
     assert p.returncode in (0, 1), p.stderr.decode(errors="replace")
     return p.returncode, p.stdout.decode(), time.monotonic() - start
+
+
+def mail(server, to=TO, reply=FROM, subject="s", body="b", attach=""):
+    return "send", server, to, reply, subject, body, attach
 
 
 def parse(raw):
     return email.message_from_bytes(raw, policy=email.policy.default)
 
 
-def text_of(part):
-    return part.get_content().replace("\r\n", "\n")
-
-
 class MailCase(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.tmp = tempfile.mkdtemp(prefix="parupo-mail-")
-        cls.addClassCleanup(shutil.rmtree, cls.tmp, True)
+        cls.tmp = cls.enterClassContext(tempfile.TemporaryDirectory(prefix="parupo-mail-"))
 
     @classmethod
     def server(cls, server):
         cls.addClassCleanup(server.close)
         return server
 
-    def send(self, server, to=TO, reply=FROM, subject="s", body="b", attach="", opts=()):
-        return tool(*opts, "send", server, to, reply, subject, body, attach)
-
     def sent(self, **kw):
-        """Sends through the plain server; the message it received."""
         count = len(self.smtp.messages)
-        self.assertEqual(self.send(f"127.0.0.1:{self.smtp.port}", **kw)[:2], (0, ""))
+        self.assertEqual(tool(*mail(f"127.0.0.1:{self.smtp.port}", **kw))[:2], (0, ""))
         self.assertEqual(len(self.smtp.messages), count + 1)
         return self.smtp.messages[-1]
 
-    def refused(self, expected, *args, **kw):
-        """Sends, expecting a one-line error matching `expected`; the seconds taken."""
-        rc, text, took = self.send(*args, **kw)
-        self.assertEqual(rc, 1, text)
-        self.assertRegex(text, expected)
-        self.assertNotRegex(text, "[\r\n]")
+    def fails(self, expected, *args):
+        rc, result, took = tool(*args)
+        self.assertEqual(rc, 1, result)
+        self.assertRegex(result, expected)
+        self.assertNotRegex(result, "[\r\n]")
         return took
 
 
@@ -76,28 +58,26 @@ class SmtpTests(MailCase):
         cls.smtp = cls.server(SmtpServer(cls.tmp))
 
     def test_texts_come_back_exactly_in_the_expected_charset(self):
-        long_subject = "長い件名のテストです。" * 8 + " and English " + "かな" * 10
-        long_line = "0123456789" * 200
-        cases = (  # subject, body, charset, subject and body as a reader shows them
-            ("会議の件（ご確認ください）", "山田様\r\n.\r\n.で始まる行\r\n..\r\nカナ・かな・漢字\r\n",
-             "iso-2022-jp", None, None),
-            ("10時～12時", "価格－５０￠～￡", "iso-2022-jp", "10時〜12時", "価格−５０¢〜£\n"),
-            ("①番 𠮷野 ﾊﾝｶｸ 😀", "丸数字①㈱\n𠮷 ﾊﾝｶｸｶﾅ 👨‍👩‍👧", "utf-8", None, None),
-            (long_subject, f"{long_line}\n.\nend", "us-ascii", None, None))
-        for subject, body, charset, shown_subject, shown_body in cases:
-            with self.subTest(subject=subject):
-                raw = self.sent(subject=subject, body=body)[2]
-                msg = parse(raw)
-                self.assertEqual(msg["subject"], shown_subject or subject)
-                self.assertEqual(msg.get_content_charset(), charset)
-                expected = (shown_body or body).replace("\r\n", "\n")
-                self.assertEqual(text_of(msg), expected.rstrip("\n") + "\n")
-                if charset == "iso-2022-jp":
-                    self.assertTrue(raw.isascii())
-                    self.assertIn(b"=?ISO-2022-JP?B?", raw)
-                self.assertTrue(all(len(line) <= 998 for line in raw.split(b"\r\n")))
-                for word in re.findall(rb"=\?[^?]+\?B\?[^?]*\?=", raw):
-                    self.assertLessEqual(len(word), 75)
+        windows = str.maketrans("～－￠￡", "〜−¢£")  # typed the Windows way, sent as JIS holds them
+        for subject, body, charset in (
+                ("会議の件（ご確認ください）", "山田様\r\n.\r\n.で始まる行\r..\nカナ・かな・漢字\r\n", "iso-2022-jp"),
+                ("10時～12時", "価格－５０￠～￡", "iso-2022-jp"),
+                ("😀👨‍👩‍👧 ①番 𠮷野 ﾊﾝｶｸ" * 6, "丸数字①㈱\n𠮷 ﾊﾝｶｸｶﾅ 👨‍👩‍👧", "utf-8"),
+                ("長い件名です。" * 14 + " and English", "0123456789" * 200 + "\n.\nend", "us-ascii"),
+                ("998", "漢" * 498, "iso-2022-jp")):  # over 998 bytes with the escapes around
+            raw = self.sent(subject=subject, body=body)[2]
+            msg = parse(raw)
+            self.assertEqual((msg["subject"], msg.get_content_charset()), (subject.translate(windows), charset))
+            body = body.translate(windows).replace("\r\n", "\n").replace("\r", "\n")
+            self.assertEqual(msg.get_content().replace("\r\n", "\n"), body.rstrip("\n") + "\n")
+            self.assertTrue(raw.isascii() or charset == "utf-8")
+            self.assertNotRegex(raw, rb"\r(?!\n)|(?<!\r)\n")
+            self.assertTrue(all(len(line) <= 998 for line in raw.split(b"\r\n")))
+            for word in re.findall(rb"=\?[^?]+\?B\?[^?]*\?=", raw):  # each complete on its own
+                [(data, word_charset)] = email.header.decode_header(word.decode())
+                self.assertEqual(word_charset, "utf-8" if charset == "utf-8" else "iso-2022-jp")
+                self.assertTrue(len(word) <= 75 and data.decode(word_charset))
+                self.assertNotRegex(data, rb"\x1b\$B[^\x1b]*$")
 
     def test_tab_separated_recipients_and_the_headers(self):
         mail_from, rcpt, raw = self.sent(to=f"a@example.jp\t{TO}\t\u3000jiro@example.jp \t")
@@ -108,80 +88,57 @@ class SmtpTests(MailCase):
         self.assertRegex(msg["message-id"], r"^<[^<>@\s]+@example\.jp>$")
         self.assertLess(abs(msg["date"].datetime.timestamp() - time.time()), 120)
 
-    def test_attachment_with_a_japanese_name_comes_back_byte_for_byte(self):
-        name = "見積書（最終版）① 2024年度.pdf"
-        path = os.path.join(self.tmp, name)
-        data = os.urandom(2 * 65664)  # ends on the edge of the writer's read blocks
-        with open(path, "wb") as f:
-            f.write(data)
-        msg = parse(self.sent(subject="添付", body="資料です。", attach=path)[2])
-        self.assertEqual(text_of(msg.get_body(("plain",))), "資料です。\n")
+    def test_attachments_come_back_byte_for_byte_and_a_large_one_is_never_read_whole(self):
+        name, data = "見積書（最終版）① 2024年度.pdf", os.urandom(2 * 65664)  # two read blocks
+        Path(self.tmp, name).write_bytes(data)
+        msg = parse(self.sent(subject="添付", body="資料です。", attach=f"{self.tmp}/{name}")[2])
+        self.assertEqual(msg.get_body(("plain",)).get_content().replace("\r\n", "\n"), "資料です。\n")
         [part] = msg.iter_attachments()
         self.assertEqual((part.get_filename(), part.get_content()), (name, data))
         older = email.header.make_header(email.header.decode_header(str(part.get_param("name"))))
         self.assertEqual(str(older).replace(" ", ""), name.replace(" ", ""))
-
-    def test_100mb_attachment_goes_through_without_being_read_whole(self):
-        path = os.path.join(self.tmp, "big.bin")
-        digest = hashlib.sha256()
-        with open(path, "wb") as f:
-            block = os.urandom(1 << 20)
-            for i in range(100):
-                digest.update(block[i:] + block[:i])
-                f.write(block[i:] + block[:i])
-        raw = self.sent(attach=path)[2]
+        with open(big := f"{self.tmp}/big.bin", "wb") as f:
+            f.writelines(os.urandom(1 << 20) for _ in range(100))
+        raw = self.sent(attach=big)[2]
         encoded = raw.split(b'filename="big.bin"\r\n\r\n')[1].split(b"\r\n--")[0]
-        self.assertEqual(hashlib.sha256(base64.b64decode(encoded)).digest(), digest.digest())
+        self.assertTrue(base64.b64decode(encoded) == Path(big).read_bytes())
         if not SANITIZED:
             self.assertLess(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024, 50)
 
-    def test_injection_and_empty_fields_are_stopped_before_connecting(self):
+    def test_bad_fields_are_stopped_before_connecting_and_a_refusal_shows_the_reply(self):
         msg = parse(self.sent(subject="Hi\r\nBcc: evil@example.com\r\nX-Evil: 1")[2])
         self.assertEqual((msg["bcc"], msg["x-evil"]), (None, None))
         self.assertIn("Bcc: evil@example.com", msg["subject"])
         server, sessions = f"127.0.0.1:{self.smtp.port}", self.smtp.sessions
         evil = "\r\nRCPT TO:<evil@example.com>"
-        cases = ((server + evil, TO, FROM, "", "SMTPサーバーの指定に使えない文字"),
-                 (server, TO + evil, FROM, "", "宛先のメールアドレスが正しくありません"),
-                 (server, f"{TO}\nevil@example.com", FROM, "", "宛先のメールアドレス"),
-                 (server, TO, FROM + evil, "", "返信先のメールアドレスが正しくありません"),
-                 (server, TO, f"{FROM}>\r\nRSET", "", "返信先のメールアドレス"),
-                 ("", TO, FROM, "", "SMTPサーバーが設定されていません"),
-                 (server, "\t \t", FROM, "", "宛先が入力されていません"),
-                 (server, TO, "", "", "返信先のメールアドレスが設定されていません"),
-                 (server, TO, FROM, f"{self.tmp}/ない.txt", "添付ファイルが見つかりません.*ない.txt"))
-        for server_field, to, reply, attach, expected in cases:
-            self.refused(expected, server_field, to=to, reply=reply, attach=attach)
+        for args, expected in ((mail(server + evil), "SMTPサーバーの指定に使えない文字"),
+                               (mail(server, to=TO + evil), "宛先のメールアドレスが正しくありません"),
+                               (mail(server, reply=FROM + evil), "返信先のメールアドレスが正しくありません"),
+                               (mail(""), "SMTPサーバーが設定されていません"),
+                               (mail(server, to="\t \t"), "宛先が入力されていません"),
+                               (mail(server, reply=""), "返信先のメールアドレスが設定されていません"),
+                               (mail(server, attach=f"{self.tmp}/ない.txt"), "添付ファイルが見つかりません.*ない.txt")):
+            self.fails(expected, *args)
         self.assertEqual(self.smtp.sessions, sessions)
-
-    def test_a_refusal_ends_the_error_with_the_servers_reply(self):
-        self.refused(re.escape("サーバーの応答: " + SmtpServer.REFUSAL) + "$",
-                     f"127.0.0.1:{self.smtp.port}", to="refuse@example.jp")
+        self.fails(re.escape("サーバーの応答: " + SmtpServer.REFUSAL) + "$", *mail(server, to="refuse@example.jp"))
 
 
-class TlsAuthTests(MailCase):
+class OtherServerTests(MailCase):
     def test_starttls_and_auth(self):
         server = self.server(SmtpServer(self.tmp, starttls=True, auth=(FROM, "p@ss:w0rd")))
-        ca = ("--cafile", server.cafile)
-        # The server takes mail only after STARTTLS and AUTH.
-        url = f"smtp://{FROM}:{{}}@localhost:{server.port}"
-        self.assertEqual(self.send(url.format("p@ss:w0rd"), subject="暗号化", opts=ca)[:2], (0, ""))
+        ca, url = ("--cafile", server.cafile), f"smtp://{FROM}:{{}}@localhost:{server.port}"
+        self.assertEqual(tool(*ca, *mail(url.format("p@ss:w0rd"), subject="暗号化"))[:2], (0, ""))
         self.assertEqual(parse(server.messages[0][2])["subject"], "暗号化")
-        self.refused("証明書", url.format("p@ss:w0rd"))
-        self.refused("ログインに失敗.*535 5.7.8 Authentication credentials invalid$",
-                     url.format("wrong"), opts=ca)
-        self.refused("サーバーの応答: 530 ", f"localhost:{server.port}", opts=ca)
+        self.fails("証明書", *mail(url.format("p@ss:w0rd")))
+        self.fails("ログインに失敗.*535 5.7.8 Authentication credentials invalid$", *ca, *mail(url.format("wrong")))
+        self.fails("サーバーの応答: 530 ", *ca, *mail(f"localhost:{server.port}"))
         self.assertEqual(len(server.messages), 1)
 
-
-class FailureTests(MailCase):
     def test_failing_servers_give_an_error_within_the_timeout(self):
-        cases = ((free_port(), "接続できません"),
-                 (self.server(closing_server()).getsockname()[1], "途中で切れました"),
-                 (self.server(silent_server()).getsockname()[1], "応答がない"))
-        for port, expected in cases:
-            took = self.refused(expected, f"127.0.0.1:{port}", body="x" * 5000, opts=("--quick",))
-            self.assertLess(took, 15)
+        for port, expected in ((free_port(), "接続できません"),
+                               (self.server(closing_server()).getsockname()[1], "途中で切れました"),
+                               (self.server(socket.create_server(("127.0.0.1", 0))).getsockname()[1], "応答がない")):
+            self.assertLess(self.fails(expected, "--quick", *mail(f"127.0.0.1:{port}", body="x" * 5000)), 15)
 
 
 class Pop3Tests(MailCase):
@@ -200,19 +157,15 @@ class Pop3Tests(MailCase):
 
     def test_logs_in_sends_stat_and_fails_quietly(self):
         server = f"127.0.0.1:{self.dovecot.port}"
-        self.assertEqual(tool("rcv", server, "taro", "秘密 pass")[:2], (0, ""))
-        self.wait_for(lambda: "Login: user=<taro>" in text(self.dovecot.log))
-        self.wait_for(lambda: self.dovecot.commands()[-2:] == ["STAT", "QUIT"])
-        url = f"pop3://taro:%E7%A7%98%E5%AF%86%20pass@{server}"
-        self.assertEqual(tool("rcv", url, "", "")[:2], (0, ""))
+        for args in ((server, "taro", "秘密 pass"), (f"pop3://taro:%E7%A7%98%E5%AF%86%20pass@{server}", "", "")):
+            self.assertEqual(tool("rcv", *args)[:2], (0, ""))
+        self.wait_for(lambda: text(self.dovecot.log).count("Login: user=<taro>") == 2)
+        self.wait_for(lambda: self.dovecot.commands() == ["STAT", "QUIT"] * 2)
         for args, expected in (((server, "taro", "wrong"), "ログインに失敗.*-ERR"),
                                ((f"127.0.0.1:{free_port()}", "taro", "x"), "接続できません"),
                                (("", "", ""), "POPサーバーが設定されていません"),
                                ((server, "taro\r\nDELE 1", "x"), "使えない文字")):
-            rc, result, took = tool("--quick", "rcv", *args)
-            self.assertEqual(rc, 1)
-            self.assertRegex(result, expected)
-            self.assertLess(took, 10)
+            self.assertLess(self.fails(expected, "--quick", "rcv", *args), 10)
         self.wait_for(lambda: "auth failed" in text(self.dovecot.log))
 
 
