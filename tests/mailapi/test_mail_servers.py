@@ -1,30 +1,55 @@
 """The real mail library, through parupo_mailtool, against real servers on loopback.
 Received messages are read back with Python's email package, an independent reader."""
 
-import base64, email, email.policy, os, re, resource, socket, subprocess
+import base64, email, email.policy, os, re, resource, shutil, socket, subprocess
 import tempfile, time, unittest
+from datetime import datetime
 from pathlib import Path
+from zoneinfo import ZoneInfo
 
-from mail_servers import Dovecot, SmtpServer, closing_server, free_port, text
+from mail_servers import Dovecot, LoginServer, Postfix, SmtpServer, closing_server, free_port, text
 
 TOOL = os.environ["PARUPO_MAILTOOL"]
 SANITIZED = os.environ.get("PARUPO_SANITIZED", "").upper() in ("1", "ON", "TRUE")
 FROM, TO = "taro@example.jp", "hanako@example.jp"
 
 
-def tool(*args):
+def tool(*args, tz="UTC"):
     start = time.monotonic()
-    p = subprocess.run([TOOL, *args], capture_output=True, timeout=120, env=dict(os.environ, LC_ALL="C"))
+    p = subprocess.run([TOOL, *args], capture_output=True, timeout=120, env=dict(os.environ, LC_ALL="C", TZ=tz))
     assert p.returncode in (0, 1), p.stderr.decode(errors="replace")
     return p.returncode, p.stdout.decode(), time.monotonic() - start
 
 
-def mail(server, to=TO, reply=FROM, subject="s", body="b", attach=""):
-    return "send", server, to, reply, subject, body, attach
+def mail(server, to=TO, reply=FROM, subject="s", body="b", attach="", sender=""):
+    return "send", server, to, reply, subject, body, attach, sender
+
+
+def people(header):
+    return [(a.display_name, a.addr_spec) for a in header.addresses]
 
 
 def parse(raw):
     return email.message_from_bytes(raw, policy=email.policy.default)
+
+
+def fully_qualified_or_literal(helo, literal):
+    """What a server may see in EHLO: the machine's own name with a dot that resolves, or
+    the literal of the connection's local address."""
+    if helo == literal:
+        return True
+    try:
+        return "." in helo and not helo.startswith("localhost") and bool(socket.getaddrinfo(helo, None))
+    except OSError:
+        return False
+
+
+def require_root_and(program):
+    """The real servers need root and their programs: without them the tests fail, saying why."""
+    if os.geteuid() != 0:
+        raise RuntimeError(f"{program} needs root to start: run these tests as root (as CI does)")
+    if not shutil.which(program, path=os.environ.get("PATH", "") + ":/usr/sbin:/sbin"):
+        raise RuntimeError(f"{program} is not installed: run scripts/setup --test")
 
 
 class MailCase(unittest.TestCase):
@@ -37,10 +62,14 @@ class MailCase(unittest.TestCase):
         cls.addClassCleanup(server.close)
         return server
 
-    def sent(self, **kw):
+    def sent(self, server=None, tz="UTC", **kw):
         count = len(self.smtp.messages)
-        self.assertEqual(tool(*mail(f"127.0.0.1:{self.smtp.port}", **kw))[:2], (0, ""))
+        self.assertEqual(tool(*mail(server or f"127.0.0.1:{self.smtp.port}", **kw), tz=tz)[:2], (0, ""))
         self.assertEqual(len(self.smtp.messages), count + 1)
+        raw = self.smtp.messages[-1][2]
+        for line in raw.split(b"\r\n"):  # RFC 2047: a line with an encoded word keeps to 76
+            if re.search(rb"=\?[^?]+\?B\?", line):
+                self.assertLessEqual(len(line), 76, line)
         return self.smtp.messages[-1]
 
     def fails(self, expected, *args):
@@ -49,6 +78,12 @@ class MailCase(unittest.TestCase):
         self.assertRegex(result, expected)
         self.assertNotRegex(result, "[\r\n]")
         return took
+
+    def wait_for(self, check):  # servers write their logs a moment after answering
+        deadline = time.monotonic() + 5
+        while not check() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertTrue(check())
 
 
 class SmtpTests(MailCase):
@@ -88,8 +123,44 @@ class SmtpTests(MailCase):
         self.assertRegex(msg["message-id"], r"^<[^<>@\s]+@example\.jp>$")
         self.assertLess(abs(msg["date"].datetime.timestamp() - time.time()), 120)
 
+    def test_names_go_in_the_headers_and_bare_addresses_in_the_envelope(self):
+        names = ["花子", "Yamada, Taro", 'say "hi" \\o/', "J. Smith", "㈱見積 😀 部署", "=?x?B?eA==?=",
+                 "長い名前の人" * 12, "Plain Name"]
+        to = "a@example.jp, " + "、".join(f'"{n.replace(chr(92), chr(92) * 2).replace(chr(34), chr(92) + chr(34))}" '
+                                          f"<p{i}@example.jp>" for i, n in enumerate(names)) + "; z@example.jp"
+        mail_from, rcpt, raw = self.sent(to=to, reply="山田太郎 <taro@example.jp>", subject="s", body="b")
+        addresses = [f"p{i}@example.jp" for i in range(len(names))]
+        self.assertEqual((mail_from, rcpt), ("taro@example.jp", ["a@example.jp", *addresses, "z@example.jp"]))
+        self.assertTrue(raw.isascii())
+        msg = parse(raw)
+        # Python 3.11's address reader keeps the blank between two encoded words of one name
+        # (RFC 2047 drops it); its older decoder reads the long name whole.
+        seen = [(n.replace(" ", "") if " " not in e else n, a) for (n, a), e in zip(people(msg["to"]), ["", *names, ""])]
+        self.assertEqual(seen, [("", "a@example.jp"), *zip(names, addresses), ("", "z@example.jp")])
+        older = email.message_from_bytes(raw)["to"]
+        self.assertIn(names[6], str(email.header.make_header(email.header.decode_header(older))))
+        self.assertEqual(people(msg["from"]), people(msg["reply-to"]))
+        self.assertEqual(people(msg["from"]), [("山田太郎", "taro@example.jp")])
+        self.assertIn(b"From: =?ISO-2022-JP?B?", raw)
+        mail_from, rcpt, raw = self.sent(to="a@example.jp\tb@example.jp")
+        self.assertEqual((mail_from, rcpt), (FROM, ["a@example.jp", "b@example.jp"]))
+
+    def test_the_copy_to_oneself_goes_out_under_the_users_address(self):
+        me = "山田太郎 <taro@example.jp>"
+        mail_from, rcpt, raw = self.sent(to=me, reply=f"a@example.jp\t花子 <{TO}>", sender=me)
+        self.assertEqual((mail_from, rcpt), ("taro@example.jp", ["taro@example.jp"]))
+        msg = parse(raw)
+        self.assertEqual((people(msg["from"]), people(msg["to"])), ([("山田太郎", "taro@example.jp")],) * 2)
+        self.assertEqual(people(msg["reply-to"]), [("", "a@example.jp"), ("花子", TO)])
+
+    def test_the_date_carries_the_local_time_zone(self):
+        for tz in ("Asia/Tokyo", "America/New_York", "UTC"):
+            date = parse(self.sent(tz=tz)[2])["date"].datetime
+            self.assertEqual(date.utcoffset(), datetime.now(ZoneInfo(tz)).utcoffset(), tz)
+            self.assertLess(abs(date.timestamp() - time.time()), 120)
+
     def test_attachments_come_back_byte_for_byte_and_a_large_one_is_never_read_whole(self):
-        name, data = "見積書（最終版）① 2024年度.pdf", os.urandom(2 * 65664)  # two read blocks
+        name, data = "見積書（最終版）① 2024年度 第2四半期 御中.pdf", os.urandom(2 * 65664)  # two read blocks
         Path(self.tmp, name).write_bytes(data)
         msg = parse(self.sent(subject="添付", body="資料です。", attach=f"{self.tmp}/{name}")[2])
         self.assertEqual(msg.get_body(("plain",)).get_content().replace("\r\n", "\n"), "資料です。\n")
@@ -113,6 +184,10 @@ class SmtpTests(MailCase):
         evil = "\r\nRCPT TO:<evil@example.com>"
         for args, expected in ((mail(server + evil), "SMTPサーバーの指定に使えない文字"),
                                (mail(server, to=TO + evil), "宛先のメールアドレスが正しくありません"),
+                               (mail(server, to="x@example.jp>" + evil), "宛先のメールアドレスが正しくありません"),
+                               (mail(server, to=f"花子 <{TO}"), "宛先のメールアドレスが正しくありません: 花子 <"),
+                               (mail(server, to=f"a@example.jp, 花子"), "宛先のメールアドレスが正しくありません: 花子$"),
+                               (mail(server, reply=f"Taro\r\nBcc: evil@example.com <{FROM}>"), "返信先のメールアドレス"),
                                (mail(server, reply=FROM + evil), "返信先のメールアドレスが正しくありません"),
                                (mail(""), "SMTPサーバーが設定されていません"),
                                (mail(server, to="\t \t"), "宛先が入力されていません"),
@@ -121,6 +196,17 @@ class SmtpTests(MailCase):
             self.fails(expected, *args)
         self.assertEqual(self.smtp.sessions, sessions)
         self.fails(re.escape("サーバーの応答: " + SmtpServer.REFUSAL) + "$", *mail(server, to="refuse@example.jp"))
+        first, last = (line[4:] for line in SmtpServer.LONG_REFUSAL)
+        self.fails(re.escape(first) + ".*" + re.escape(last) + "$", *mail(server, to="refuse-long@example.jp"))
+
+    def test_ehlo_gives_a_fully_qualified_name_or_the_address_literal_or_the_name_asked_for(self):
+        self.sent()
+        self.assertTrue(fully_qualified_or_literal(self.smtp.helos[-1], "[127.0.0.1]"), self.smtp.helos[-1])
+        self.sent(server=f"smtp://127.0.0.1:{self.smtp.port}/client.example.jp")
+        self.assertEqual(self.smtp.helos[-1], "client.example.jp")
+        v6 = self.server(SmtpServer(self.tmp, host="::1"))
+        self.assertEqual(tool(*mail(f"[::1]:{v6.port}"))[:2], (0, ""))
+        self.assertTrue(fully_qualified_or_literal(v6.helos[-1], "[IPv6:::1]"), v6.helos[-1])
 
 
 class OtherServerTests(MailCase):
@@ -134,6 +220,13 @@ class OtherServerTests(MailCase):
         self.fails("サーバーの応答: 530 ", *ca, *mail(f"localhost:{server.port}"))
         self.assertEqual(len(server.messages), 1)
 
+    def test_a_login_never_goes_in_clear(self):
+        server = self.server(LoginServer())
+        self.fails("STARTTLS.*パスワードを送らずに中止", *mail(f"smtp://{FROM}:secret@127.0.0.1:{server.port}"))
+        server.served.join(10)
+        self.assertRegex(server.received, rb"^EHLO [^\r]+\r\n$")  # and nothing after it
+        self.assertNotIn(b"secret", server.received)
+
     def test_failing_servers_give_an_error_within_the_timeout(self):
         for port, expected in ((free_port(), "接続できません"),
                                (self.server(closing_server()).getsockname()[1], "途中で切れました"),
@@ -144,16 +237,10 @@ class OtherServerTests(MailCase):
 class Pop3Tests(MailCase):
     @classmethod
     def setUpClass(cls):
-        if os.geteuid() != 0:
-            raise unittest.SkipTest("dovecot needs root to start (it runs as root in CI)")
+        require_root_and("dovecot")
         super().setUpClass()
         cls.dovecot = cls.server(Dovecot(cls.tmp, "taro", "秘密 pass"))
-
-    def wait_for(self, check):  # dovecot writes its logs a moment after answering
-        deadline = time.monotonic() + 5
-        while not check() and time.monotonic() < deadline:
-            time.sleep(0.05)
-        self.assertTrue(check())
+        cls.stls = cls.server(Dovecot(f"{cls.tmp}/stls", "taro", "秘密 pass", stls=True))
 
     def test_logs_in_sends_stat_and_fails_quietly(self):
         server = f"127.0.0.1:{self.dovecot.port}"
@@ -167,6 +254,69 @@ class Pop3Tests(MailCase):
                                ((server, "taro\r\nDELE 1", "x"), "使えない文字")):
             self.assertLess(self.fails(expected, "--quick", "rcv", *args), 10)
         self.wait_for(lambda: "auth failed" in text(self.dovecot.log))
+
+    def test_stls_when_the_server_offers_it(self):
+        self.assertEqual(tool("--cafile", self.stls.cafile, "rcv", f"localhost:{self.stls.port}", "taro", "秘密 pass")[:2],
+                         (0, ""))
+        self.wait_for(lambda: re.search(r"Login: user=<taro>.*, TLS", text(self.stls.log)))
+
+
+class PostfixTests(MailCase):
+    """A strict Postfix, as providers run theirs."""
+
+    @classmethod
+    def setUpClass(cls):
+        require_root_and("postfix")
+        super().setUpClass()
+        cls.postfix = cls.server(Postfix(cls.tmp))
+        cls.address = f"127.0.0.1:{cls.postfix.port}"
+
+    def send(self, *args):
+        """The tool's result and what Postfix logged of that session."""
+        start = len(text(self.postfix.log))
+        rc, result, _ = tool(*args)
+        self.wait_for(lambda: "disconnect from" in text(self.postfix.log)[start:])
+        return rc, result, text(self.postfix.log)[start:]
+
+    def test_a_japanese_message_is_delivered_exactly_under_a_name_postfix_accepts(self):
+        name, data = "見積書①.txt", "添付の中身\r\n".encode("cp932") * 50
+        Path(self.tmp, name).write_bytes(data)
+        subject, body = "会議の件（ご確認ください）", "山田様\n\n①㈱の資料です。\n.\nよろしくお願いします"
+        users = ("hanako", "jiro")
+        before = [len(self.postfix.delivered(u)) for u in users]
+        rc, result, log = self.send(*mail(self.address, to="\t".join(f"{u}@{Postfix.DOMAIN}" for u in users),
+                                          subject=subject, body=body, attach=f"{self.tmp}/{name}"))
+        self.assertEqual((rc, result), (0, ""))
+        self.assertTrue(fully_qualified_or_literal(re.search(r"helo=<([^>]*)>", log)[1], "[127.0.0.1]"), log)
+        for user, count in zip(users, before):
+            self.wait_for(lambda: len(self.postfix.delivered(user)) > count)
+            msg = parse(self.postfix.delivered(user)[-1])
+            self.assertEqual((msg["subject"], msg["from"]), (subject, FROM))
+            self.assertEqual(msg.get_body(("plain",)).get_content().replace("\r\n", "\n"), body + "\n")
+            [part] = msg.iter_attachments()
+            self.assertEqual((part.get_filename(), part.get_content()), (name, data))
+
+    def test_ehlo_names_given_in_the_server_field(self):
+        rc, result, log = self.send(*mail(f"smtp://{self.address}/client.example.jp", to=f"hanako@{Postfix.DOMAIN}"))
+        self.assertEqual((rc, result), (0, ""))
+        self.assertIn("helo=<client.example.jp>", log)
+        rc, result, log = self.send(*mail(f"smtp://{self.address}/vm", to=f"hanako@{Postfix.DOMAIN}"))
+        self.assertRegex(result, "504 5.5.2 <vm>: Helo command rejected: need fully-qualified hostname$")
+
+    def test_refusals_come_before_the_upload_with_their_meaning(self):
+        Path(self.tmp, "big.bin").write_bytes(os.urandom(Postfix.SIZE_LIMIT))
+        to = f"hanako@{Postfix.DOMAIN}"
+        for args, expected in (
+                (mail(self.address, to=to, attach=f"{self.tmp}/big.bin"),
+                 "メッセージが大きすぎます。 サーバーの応答: 552 5.3.4 Message size exceeds fixed limit"),
+                (mail(self.address, to=f"{to}\tnobody@{Postfix.DOMAIN}"),
+                 "宛先が存在しません。 サーバーの応答: 550 5.1.1 <nobody@test.example>: Recipient address rejected: "
+                 "User unknown in virtual mailbox table")):
+            rc, result, log = self.send(*args)
+            self.assertEqual(rc, 1)
+            self.assertRegex(result, "^SMTPサーバーに受け付けられませんでした。" + re.escape(expected) + "$")
+            self.assertRegex(log, r"disconnect from .* ehlo=1 mail=")
+            self.assertNotIn("data=", log)
 
 
 if __name__ == "__main__":
