@@ -3,6 +3,9 @@
 
 #include <tuple>
 
+#include <arpa/inet.h>
+
+#include "mailapi/hello_name.h"
 #include "mailapi/mail_address.h"
 #include "mailapi/server_address.h"
 
@@ -26,21 +29,45 @@ TEST(ServerAddress, FieldsGiveTheUrlAndCredentialsOrAnError) {
       {"smtp.example.jp:465", Smtp, "smtps://smtp.example.jp:465/ |"},
       {"pop.example.jp", Pop3, "pop3://pop.example.jp:110/ |"},
       {"pop3s://pop.example.jp", Pop3, "pop3s://pop.example.jp:995/ |"},
-      {"SMTP://u%40x:p%2Fw%zz@host:587/path", Smtp, "smtp://host:587/ u@x|p/w%zz"},
+      {"SMTP://u%40x:p%2Fw%zz@host:587/client.example.jp", Smtp, "smtp://host:587/client.example.jp u@x|p/w%zz"},
+      {"smtp://host/%5B192.0.2.1%5D", Smtp, "smtp://host:25/%5B192.0.2.1%5D |"},
+      {"pop3://pop.example.jp/1", Pop3, "pop3://pop.example.jp:110/ |"},
       {"smtp://[::1]:2525", Smtp, "smtp://[::1]:2525/ |"}};
   for (const auto& [field, protocol, expected] : good) {
     auto parsed = parseServerAddress(field, protocol);
     ASSERT_TRUE(std::holds_alternative<ServerAddress>(parsed)) << field;
     const auto& a = std::get<ServerAddress>(parsed);
-    EXPECT_EQ(a.curlUrl(protocol) + " " + a.user + "|" + a.password, expected);
+    EXPECT_EQ(a.curlUrl(protocol, a.helloName) + " " + a.user + "|" + a.password, expected);
   }
   for (const char* bad : {"", "　 ", "http://example.jp", "pop3://example.jp", "host:0", "host:65536", "host:25x",
                           "host:", "mail example.jp", "host\r\nRCPT TO:<x@y>", "smtp://:pw@host",
-                          "smtp://[::1", "smtp://[example.jp]:25"}) {
+                          "smtp://[::1", "smtp://[example.jp]:25", "smtp://host/client example.jp",
+                          "smtp://host/a%0D%0ARSET", "smtp://host/a/b", "smtp://host/[1.2.3.4"}) {
     auto parsed = parseServerAddress(bad, Smtp);
     ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << bad;
     EXPECT_NE(std::get<std::string>(parsed).find("SMTPサーバー"), std::string::npos) << bad;
   }
+}
+
+TEST(HelloName, AFullyQualifiedNameOrAnAddressLiteral) {
+  for (const char* name : {"client.example.jp", "pc-1.home.arpa", "a.b"}) EXPECT_TRUE(isFullyQualified(name)) << name;
+  for (const char* name : {"vm", "localhost.localdomain", "localhost", "192.0.2.1", ".example.jp", "example.jp.",
+                           "a..b", "-a.b", "a b.c", ""}) {
+    EXPECT_FALSE(isFullyQualified(name)) << name;
+  }
+  ServerAddress loopback;
+  loopback.host = "::1";
+  loopback.port = 25;
+  EXPECT_EQ(loopback.curlUrl(MailProtocol::Smtp, "[IPv6:::1]"), "smtp://[::1]:25/%5BIPv6%3A%3A%3A1%5D");
+  sockaddr_in v4{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(0xC000020A)}, .sin_zero = {}};
+  sockaddr_in6 v6{};
+  v6.sin6_family = AF_INET6;
+  inet_pton(AF_INET6, "2001:db8::1", &v6.sin6_addr);
+  sockaddr_in6 mapped = v6;
+  inet_pton(AF_INET6, "::ffff:192.0.2.10", &mapped.sin6_addr);
+  EXPECT_EQ(addressLiteral(reinterpret_cast<sockaddr*>(&v4)), "[192.0.2.10]");
+  EXPECT_EQ(addressLiteral(reinterpret_cast<sockaddr*>(&v6)), "[IPv6:2001:db8::1]");
+  EXPECT_EQ(addressLiteral(reinterpret_cast<sockaddr*>(&mapped)), "[192.0.2.10]");
 }
 
 }  // namespace

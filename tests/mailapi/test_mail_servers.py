@@ -1,11 +1,11 @@
 """The real mail library, through parupo_mailtool, against real servers on loopback.
 Received messages are read back with Python's email package, an independent reader."""
 
-import base64, email, email.policy, os, re, resource, socket, subprocess
+import base64, email, email.policy, os, re, resource, shutil, socket, subprocess
 import tempfile, time, unittest
 from pathlib import Path
 
-from mail_servers import Dovecot, SmtpServer, closing_server, free_port, text
+from mail_servers import Dovecot, LoginServer, Postfix, SmtpServer, closing_server, free_port, text
 
 TOOL = os.environ["PARUPO_MAILTOOL"]
 SANITIZED = os.environ.get("PARUPO_SANITIZED", "").upper() in ("1", "ON", "TRUE")
@@ -27,6 +27,25 @@ def parse(raw):
     return email.message_from_bytes(raw, policy=email.policy.default)
 
 
+def fully_qualified_or_literal(helo, literal):
+    """What a server may see in EHLO: the machine's own name with a dot that resolves, or
+    the literal of the connection's local address."""
+    if helo == literal:
+        return True
+    try:
+        return "." in helo and not helo.startswith("localhost") and bool(socket.getaddrinfo(helo, None))
+    except OSError:
+        return False
+
+
+def require_root_and(program):
+    """The real servers need root and their programs: without them the tests fail, saying why."""
+    if os.geteuid() != 0:
+        raise RuntimeError(f"{program} needs root to start: run these tests as root (as CI does)")
+    if not shutil.which(program, path=os.environ.get("PATH", "") + ":/usr/sbin:/sbin"):
+        raise RuntimeError(f"{program} is not installed: run scripts/setup --test")
+
+
 class MailCase(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -37,9 +56,9 @@ class MailCase(unittest.TestCase):
         cls.addClassCleanup(server.close)
         return server
 
-    def sent(self, **kw):
+    def sent(self, server=None, **kw):
         count = len(self.smtp.messages)
-        self.assertEqual(tool(*mail(f"127.0.0.1:{self.smtp.port}", **kw))[:2], (0, ""))
+        self.assertEqual(tool(*mail(server or f"127.0.0.1:{self.smtp.port}", **kw))[:2], (0, ""))
         self.assertEqual(len(self.smtp.messages), count + 1)
         return self.smtp.messages[-1]
 
@@ -49,6 +68,12 @@ class MailCase(unittest.TestCase):
         self.assertRegex(result, expected)
         self.assertNotRegex(result, "[\r\n]")
         return took
+
+    def wait_for(self, check):  # servers write their logs a moment after answering
+        deadline = time.monotonic() + 5
+        while not check() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertTrue(check())
 
 
 class SmtpTests(MailCase):
@@ -121,6 +146,17 @@ class SmtpTests(MailCase):
             self.fails(expected, *args)
         self.assertEqual(self.smtp.sessions, sessions)
         self.fails(re.escape("サーバーの応答: " + SmtpServer.REFUSAL) + "$", *mail(server, to="refuse@example.jp"))
+        first, last = (line[4:] for line in SmtpServer.LONG_REFUSAL)
+        self.fails(re.escape(first) + ".*" + re.escape(last) + "$", *mail(server, to="refuse-long@example.jp"))
+
+    def test_ehlo_gives_a_fully_qualified_name_or_the_address_literal_or_the_name_asked_for(self):
+        self.sent()
+        self.assertTrue(fully_qualified_or_literal(self.smtp.helos[-1], "[127.0.0.1]"), self.smtp.helos[-1])
+        self.sent(server=f"smtp://127.0.0.1:{self.smtp.port}/client.example.jp")
+        self.assertEqual(self.smtp.helos[-1], "client.example.jp")
+        v6 = self.server(SmtpServer(self.tmp, host="::1"))
+        self.assertEqual(tool(*mail(f"[::1]:{v6.port}"))[:2], (0, ""))
+        self.assertTrue(fully_qualified_or_literal(v6.helos[-1], "[IPv6:::1]"), v6.helos[-1])
 
 
 class OtherServerTests(MailCase):
@@ -134,6 +170,13 @@ class OtherServerTests(MailCase):
         self.fails("サーバーの応答: 530 ", *ca, *mail(f"localhost:{server.port}"))
         self.assertEqual(len(server.messages), 1)
 
+    def test_a_login_never_goes_in_clear(self):
+        server = self.server(LoginServer())
+        self.fails("STARTTLS.*パスワードを送らずに中止", *mail(f"smtp://{FROM}:secret@127.0.0.1:{server.port}"))
+        server.served.join(10)
+        self.assertRegex(server.received, rb"^EHLO [^\r]+\r\n$")  # and nothing after it
+        self.assertNotIn(b"secret", server.received)
+
     def test_failing_servers_give_an_error_within_the_timeout(self):
         for port, expected in ((free_port(), "接続できません"),
                                (self.server(closing_server()).getsockname()[1], "途中で切れました"),
@@ -144,16 +187,10 @@ class OtherServerTests(MailCase):
 class Pop3Tests(MailCase):
     @classmethod
     def setUpClass(cls):
-        if os.geteuid() != 0:
-            raise unittest.SkipTest("dovecot needs root to start (it runs as root in CI)")
+        require_root_and("dovecot")
         super().setUpClass()
         cls.dovecot = cls.server(Dovecot(cls.tmp, "taro", "秘密 pass"))
-
-    def wait_for(self, check):  # dovecot writes its logs a moment after answering
-        deadline = time.monotonic() + 5
-        while not check() and time.monotonic() < deadline:
-            time.sleep(0.05)
-        self.assertTrue(check())
+        cls.stls = cls.server(Dovecot(f"{cls.tmp}/stls", "taro", "秘密 pass", stls=True))
 
     def test_logs_in_sends_stat_and_fails_quietly(self):
         server = f"127.0.0.1:{self.dovecot.port}"
@@ -167,6 +204,69 @@ class Pop3Tests(MailCase):
                                ((server, "taro\r\nDELE 1", "x"), "使えない文字")):
             self.assertLess(self.fails(expected, "--quick", "rcv", *args), 10)
         self.wait_for(lambda: "auth failed" in text(self.dovecot.log))
+
+    def test_stls_when_the_server_offers_it(self):
+        self.assertEqual(tool("--cafile", self.stls.cafile, "rcv", f"localhost:{self.stls.port}", "taro", "秘密 pass")[:2],
+                         (0, ""))
+        self.wait_for(lambda: re.search(r"Login: user=<taro>.*, TLS", text(self.stls.log)))
+
+
+class PostfixTests(MailCase):
+    """A strict Postfix, as providers run theirs."""
+
+    @classmethod
+    def setUpClass(cls):
+        require_root_and("postfix")
+        super().setUpClass()
+        cls.postfix = cls.server(Postfix(cls.tmp))
+        cls.address = f"127.0.0.1:{cls.postfix.port}"
+
+    def send(self, *args):
+        """The tool's result and what Postfix logged of that session."""
+        start = len(text(self.postfix.log))
+        rc, result, _ = tool(*args)
+        self.wait_for(lambda: "disconnect from" in text(self.postfix.log)[start:])
+        return rc, result, text(self.postfix.log)[start:]
+
+    def test_a_japanese_message_is_delivered_exactly_under_a_name_postfix_accepts(self):
+        name, data = "見積書①.txt", "添付の中身\r\n".encode("cp932") * 50
+        Path(self.tmp, name).write_bytes(data)
+        subject, body = "会議の件（ご確認ください）", "山田様\n\n①㈱の資料です。\n.\nよろしくお願いします"
+        users = ("hanako", "jiro")
+        before = [len(self.postfix.delivered(u)) for u in users]
+        rc, result, log = self.send(*mail(self.address, to="\t".join(f"{u}@{Postfix.DOMAIN}" for u in users),
+                                          subject=subject, body=body, attach=f"{self.tmp}/{name}"))
+        self.assertEqual((rc, result), (0, ""))
+        self.assertTrue(fully_qualified_or_literal(re.search(r"helo=<([^>]*)>", log)[1], "[127.0.0.1]"), log)
+        for user, count in zip(users, before):
+            self.wait_for(lambda: len(self.postfix.delivered(user)) > count)
+            msg = parse(self.postfix.delivered(user)[-1])
+            self.assertEqual((msg["subject"], msg["from"]), (subject, FROM))
+            self.assertEqual(msg.get_body(("plain",)).get_content().replace("\r\n", "\n"), body + "\n")
+            [part] = msg.iter_attachments()
+            self.assertEqual((part.get_filename(), part.get_content()), (name, data))
+
+    def test_ehlo_names_given_in_the_server_field(self):
+        rc, result, log = self.send(*mail(f"smtp://{self.address}/client.example.jp", to=f"hanako@{Postfix.DOMAIN}"))
+        self.assertEqual((rc, result), (0, ""))
+        self.assertIn("helo=<client.example.jp>", log)
+        rc, result, log = self.send(*mail(f"smtp://{self.address}/vm", to=f"hanako@{Postfix.DOMAIN}"))
+        self.assertRegex(result, "504 5.5.2 <vm>: Helo command rejected: need fully-qualified hostname$")
+
+    def test_refusals_come_before_the_upload_with_their_meaning(self):
+        Path(self.tmp, "big.bin").write_bytes(os.urandom(Postfix.SIZE_LIMIT))
+        to = f"hanako@{Postfix.DOMAIN}"
+        for args, expected in (
+                (mail(self.address, to=to, attach=f"{self.tmp}/big.bin"),
+                 "メッセージが大きすぎます。 サーバーの応答: 552 5.3.4 Message size exceeds fixed limit"),
+                (mail(self.address, to=f"{to}\tnobody@{Postfix.DOMAIN}"),
+                 "宛先が存在しません。 サーバーの応答: 550 5.1.1 <nobody@test.example>: Recipient address rejected: "
+                 "User unknown in virtual mailbox table")):
+            rc, result, log = self.send(*args)
+            self.assertEqual(rc, 1)
+            self.assertRegex(result, "^SMTPサーバーに受け付けられませんでした。" + re.escape(expected) + "$")
+            self.assertRegex(log, r"disconnect from .* ehlo=1 mail=")
+            self.assertNotIn("data=", log)
 
 
 if __name__ == "__main__":
