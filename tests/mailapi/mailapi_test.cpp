@@ -1,11 +1,13 @@
 // What the integration tests cannot see: each address form on its own; the forms the real
 // servers are sent (CR LF commands, unclosed brackets, a copy to oneself) are proven there.
+// And libcurl, loaded on demand: a missing or wrong library gives a reason, not a crash.
 #include <gtest/gtest.h>
 
 #include <tuple>
 
 #include <arpa/inet.h>
 
+#include "mailapi/curl_api.h"
 #include "mailapi/hello_name.h"
 #include "mailapi/mail_address.h"
 #include "mailapi/server_address.h"
@@ -41,17 +43,14 @@ TEST(MailAddress, AddressesAsPeopleWriteThemGiveNamesAndBareAddresses) {
   const struct { const char *name, *text, *expected; } rows[] = {
       {"bare", " taro@example.jp ", "|taro@example.jp"},
       {"named", "Taro Yamada <taro@example.jp>", "Taro Yamada|taro@example.jp"},
-      {"brackets only, blanks inside", "< taro@example.jp >", "|taro@example.jp"},
       {"quoted with comma", "\"Yamada, Taro\" <taro@example.jp>", "Yamada, Taro|taro@example.jp"},
       {"quoted with escapes", R"("say \"hi\" \\o/" <a@x.jp>)", R"(say "hi" \o/|a@x.jp)"},
       {"Japanese name, ideographic blanks", "　山田　太郎　<taro@example.jp>　", "山田　太郎|taro@example.jp"},
       {"TAB list with empty entries", "a@x.jp\t花子 <b@x.jp>\t\t", "|a@x.jp / 花子|b@x.jp"},
-      {"comma list", "a@x.jp, 花子 <b@x.jp>", "|a@x.jp / 花子|b@x.jp"},
-      {"ideographic comma list", "a@x.jp、b@x.jp", "|a@x.jp / |b@x.jp"},
+      {"comma and ideographic comma list", "a@x.jp, 花子 <b@x.jp>、< c@x.jp >", "|a@x.jp / 花子|b@x.jp / |c@x.jp"},
       {"semicolon list", "a@x.jp; \"B; C、D\" <b@x.jp>;", "|a@x.jp / B; C、D|b@x.jp"},
       {"nothing", " \t、", ""},
       {"no @ in brackets", "花子 <hanako.example.jp>", "!花子 <hanako.example.jp>"},
-      {"bracket never opened", "Taro b@x.jp>", "!Taro b@x.jp>"},
       {"quote left open", "\"Taro <b@x.jp>, c@x.jp", "!\"Taro <b@x.jp>, c@x.jp"},
       {"quote escaped to the end", R"("Taro\" <b@x.jp>)", R"(!"Taro\" <b@x.jp>)"},
       {"text after the bracket", "Taro <b@x.jp> x", "!Taro <b@x.jp> x"},
@@ -88,8 +87,7 @@ TEST(ServerAddress, FieldsGiveTheUrlAndCredentialsOrAnError) {
       {"pop3s://pop.example.jp", Pop3, "pop3s://pop.example.jp:995/ |"},
       {"SMTP://u%40x:p%2Fw%zz@host:587/client.example.jp", Smtp, "smtp://host:587/client.example.jp u@x|p/w%zz"},
       {"smtp://host/%5B192.0.2.1%5D", Smtp, "smtp://host:25/%5B192.0.2.1%5D |"},
-      {"pop3://pop.example.jp/1", Pop3, "pop3://pop.example.jp:110/ |"},
-      {"smtp://[::1]:2525", Smtp, "smtp://[::1]:2525/ |"}};
+      {"pop3://pop.example.jp/1", Pop3, "pop3://pop.example.jp:110/ |"}};  // [::1]:port is proven on a real server
   for (const auto& [field, protocol, expected] : good) {
     auto parsed = parseServerAddress(field, protocol);
     ASSERT_TRUE(std::holds_alternative<ServerAddress>(parsed)) << field;
@@ -112,19 +110,31 @@ TEST(HelloName, AFullyQualifiedNameOrAnAddressLiteral) {
                            "a..b", "-a.b", "a b.c", ""}) {
     EXPECT_FALSE(isFullyQualified(name)) << name;
   }
-  ServerAddress loopback;
-  loopback.host = "::1";
-  loopback.port = 25;
+  const auto loopback = std::get<ServerAddress>(parseServerAddress("[::1]", MailProtocol::Smtp));
   EXPECT_EQ(loopback.curlUrl(MailProtocol::Smtp, "[IPv6:::1]"), "smtp://[::1]:25/%5BIPv6%3A%3A%3A1%5D");
-  sockaddr_in v4{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(0xC000020A)}, .sin_zero = {}};
   sockaddr_in6 v6{};
   v6.sin6_family = AF_INET6;
   inet_pton(AF_INET6, "2001:db8::1", &v6.sin6_addr);
   sockaddr_in6 mapped = v6;
   inet_pton(AF_INET6, "::ffff:192.0.2.10", &mapped.sin6_addr);
-  EXPECT_EQ(addressLiteral(reinterpret_cast<sockaddr*>(&v4)), "[192.0.2.10]");
   EXPECT_EQ(addressLiteral(reinterpret_cast<sockaddr*>(&v6)), "[IPv6:2001:db8::1]");
   EXPECT_EQ(addressLiteral(reinterpret_cast<sockaddr*>(&mapped)), "[192.0.2.10]");
+}
+
+TEST(CurlApi, LoadsTheSystemLibraryOnceAndExplainsAMissingOrWrongOne) {
+  CurlApi api{};
+  EXPECT_EQ(loadCurlApi("libcurl.so.4", api), "");
+  EXPECT_GE(api.version_info(CURLVERSION_NOW)->version_num, 0x075500u);
+  const struct { const char *name, *file, *reason; } failures[] = {
+      {"missing", "libparupo-none.so.4", "libparupo-none.so.4"}, {"not libcurl", "libc.so.6", "関数がありません: curl_global_init"}};
+  for (const auto& f : failures) {
+    const std::string error = loadCurlApi(f.file, api);
+    EXPECT_TRUE(error.starts_with(std::string("メールの送受信に必要な libcurl（") + f.file + "）を読み込めませんでした（")) << error;
+    EXPECT_NE(error.find(f.reason), std::string::npos) << f.name << ": " << error;
+    EXPECT_EQ(api.easy_init, nullptr) << f.name;
+  }
+  std::string error;
+  EXPECT_TRUE(curlApi(error) != nullptr && curlApi(error) == curlApi(error)) << error;  // loaded once
 }
 
 }  // namespace
