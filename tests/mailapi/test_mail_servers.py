@@ -7,7 +7,7 @@ from datetime import datetime
 from pathlib import Path
 from zoneinfo import ZoneInfo
 
-from mail_servers import Dovecot, ForgetfulServer, LoginServer, Postfix, SmtpServer, closing_server, free_port, text
+from mail_servers import Dovecot, ForgetfulServer, Postfix, RawServer, SmtpServer, free_port, text
 
 TOOL = os.environ["PARUPO_MAILTOOL"]
 SANITIZED = os.environ.get("PARUPO_SANITIZED") == "1"
@@ -211,7 +211,7 @@ class OtherServerTests(MailCase):
         self.assertEqual(len(server.messages), 1)
 
     def test_a_login_never_goes_in_clear(self):
-        server = self.server(LoginServer())
+        server = self.server(RawServer())
         self.fails("STARTTLS.*パスワードを送らずに中止", *mail(f"smtp://{FROM}:secret@127.0.0.1:{server.port}"))
         server.served.join(10)
         self.assertRegex(server.received, rb"^EHLO [^\r]+\r\n$")  # and nothing after it
@@ -219,7 +219,7 @@ class OtherServerTests(MailCase):
 
     def test_failing_servers_give_an_error_within_the_timeout(self):
         for port, expected in ((free_port(), "接続できません"),
-                               (self.server(closing_server()).getsockname()[1], "途中で切れました"),
+                               (self.server(RawServer()).port, "途中で切れました"),
                                (self.server(socket.create_server(("127.0.0.1", 0))).getsockname()[1], "応答がない")):
             self.assertLess(self.fails(expected, "--quick", *mail(f"127.0.0.1:{port}", body="x" * 5000)), 15)
 
