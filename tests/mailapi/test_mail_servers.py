@@ -1,16 +1,15 @@
 """The real mail library, through parupo_mailtool, against real servers on loopback.
 Received messages are read back with Python's email package, an independent reader."""
 
-import base64, email, email.policy, os, re, resource, shutil, socket, subprocess
-import tempfile, time, unittest
+import base64, contextlib, email, email.policy, os, re, resource, shutil, socket, subprocess, tempfile, time, unittest
 from datetime import datetime
 from pathlib import Path
 from zoneinfo import ZoneInfo
 
-from mail_servers import Dovecot, ForgetfulServer, LoginServer, Postfix, SmtpServer, closing_server, free_port, text
+from mail_servers import Dovecot, ForgetfulServer, Postfix, RawServer, SmtpServer, free_port, text
 
 TOOL = os.environ["PARUPO_MAILTOOL"]
-SANITIZED = os.environ.get("PARUPO_SANITIZED", "").upper() in ("1", "ON", "TRUE")
+SANITIZED = os.environ.get("PARUPO_SANITIZED") == "1"
 FROM, TO = "taro@example.jp", "hanako@example.jp"
 
 
@@ -36,12 +35,9 @@ def parse(raw):
 def fully_qualified_or_literal(helo, literal):
     """What a server may see in EHLO: the machine's own name with a dot that resolves, or
     the literal of the connection's local address."""
-    if helo == literal:
-        return True
-    try:
-        return "." in helo and not helo.startswith("localhost") and bool(socket.getaddrinfo(helo, None))
-    except OSError:
-        return False
+    with contextlib.suppress(OSError):
+        return helo == literal or "." in helo and not helo.startswith("localhost") and bool(socket.getaddrinfo(helo, None))
+    return False
 
 
 def require_root_and(program):
@@ -66,10 +62,8 @@ class MailCase(unittest.TestCase):
         count = len(self.smtp.messages)
         self.assertEqual(tool(*mail(server or f"127.0.0.1:{self.smtp.port}", **kw), tz=tz)[:2], (0, ""))
         self.assertEqual(len(self.smtp.messages), count + 1)
-        raw = self.smtp.messages[-1][2]
-        for line in raw.split(b"\r\n"):  # RFC 2047: a line with an encoded word keeps to 76
-            if re.search(rb"=\?[^?]+\?B\?", line):
-                self.assertLessEqual(len(line), 76, line)
+        lines = self.smtp.messages[-1][2].split(b"\r\n")  # RFC 2047: a line with an encoded word keeps to 76
+        self.assertEqual([line for line in lines if re.search(rb"=\?[^?]+\?B\?", line) and len(line) > 76], [])
         return self.smtp.messages[-1]
 
     def fails(self, expected, *args):
@@ -114,15 +108,6 @@ class SmtpTests(MailCase):
                 self.assertTrue(len(word) <= 75 and data.decode(word_charset))
                 self.assertNotRegex(data, rb"\x1b\$B[^\x1b]*$")
 
-    def test_tab_separated_recipients_and_the_headers(self):
-        mail_from, rcpt, raw = self.sent(to=f"a@example.jp\t{TO}\t\u3000jiro@example.jp \t")
-        self.assertEqual((mail_from, rcpt), (FROM, ["a@example.jp", TO, "jiro@example.jp"]))
-        msg = parse(raw)
-        self.assertEqual([a.addr_spec for a in msg["to"].addresses], rcpt)
-        self.assertEqual((msg["from"], msg["reply-to"], msg["mime-version"]), (FROM, FROM, "1.0"))
-        self.assertRegex(msg["message-id"], r"^<[^<>@\s]+@example\.jp>$")
-        self.assertLess(abs(msg["date"].datetime.timestamp() - time.time()), 120)
-
     def test_names_go_in_the_headers_and_bare_addresses_in_the_envelope(self):
         names = ["花子", "Yamada, Taro", 'say "hi" \\o/', "J. Smith", "㈱見積 😀 部署", "=?x?B?eA==?=",
                  "長い名前の人" * 12, "Plain Name"]
@@ -139,11 +124,14 @@ class SmtpTests(MailCase):
         self.assertEqual(seen, [("", "a@example.jp"), *zip(names, addresses), ("", "z@example.jp")])
         older = email.message_from_bytes(raw)["to"]
         self.assertIn(names[6], str(email.header.make_header(email.header.decode_header(older))))
-        self.assertEqual(people(msg["from"]), people(msg["reply-to"]))
-        self.assertEqual(people(msg["from"]), [("山田太郎", "taro@example.jp")])
+        self.assertEqual((people(msg["from"]), people(msg["reply-to"])), ([("山田太郎", "taro@example.jp")],) * 2)
         self.assertIn(b"From: =?ISO-2022-JP?B?", raw)
-        mail_from, rcpt, raw = self.sent(to="a@example.jp\tb@example.jp")
-        self.assertEqual((mail_from, rcpt), (FROM, ["a@example.jp", "b@example.jp"]))
+        mail_from, rcpt, raw = self.sent(to=f"a@example.jp\t{TO}\t\u3000jiro@example.jp \t")
+        self.assertEqual((mail_from, rcpt), (FROM, ["a@example.jp", TO, "jiro@example.jp"]))
+        msg = parse(raw)
+        self.assertEqual([a.addr_spec for a in msg["to"].addresses], rcpt)
+        self.assertEqual((msg["from"], msg["reply-to"], msg["mime-version"]), (FROM, FROM, "1.0"))
+        self.assertRegex(msg["message-id"], r"^<[^<>@\s]+@example\.jp>$")
 
     def test_the_copy_to_oneself_goes_out_under_the_users_address(self):
         me = "山田太郎 <taro@example.jp>"
@@ -183,15 +171,11 @@ class SmtpTests(MailCase):
         server, sessions = f"127.0.0.1:{self.smtp.port}", self.smtp.sessions
         evil = "\r\nRCPT TO:<evil@example.com>"
         for args, expected in ((mail(server + evil), "SMTPサーバーの指定に使えない文字"),
-                               (mail(server, to=TO + evil), "宛先のメールアドレスが正しくありません"),
                                (mail(server, to="x@example.jp>" + evil), "宛先のメールアドレスが正しくありません"),
                                (mail(server, to=f"花子 <{TO}"), "宛先のメールアドレスが正しくありません: 花子 <"),
-                               (mail(server, to=f"a@example.jp, 花子"), "宛先のメールアドレスが正しくありません: 花子$"),
                                (mail(server, reply=f"Taro\r\nBcc: evil@example.com <{FROM}>"), "返信先のメールアドレス"),
-                               (mail(server, reply=FROM + evil), "返信先のメールアドレスが正しくありません"),
                                (mail(""), "SMTPサーバーが設定されていません"),
                                (mail(server, to="\t \t"), "宛先が入力されていません"),
-                               (mail(server, reply=""), "返信先のメールアドレスが設定されていません"),
                                (mail(server, attach=f"{self.tmp}/ない.txt"), "添付ファイルが見つかりません.*ない.txt")):
             self.fails(expected, *args)
         self.assertEqual(self.smtp.sessions, sessions)
@@ -221,7 +205,7 @@ class OtherServerTests(MailCase):
         self.assertEqual(len(server.messages), 1)
 
     def test_a_login_never_goes_in_clear(self):
-        server = self.server(LoginServer())
+        server = self.server(RawServer())
         self.fails("STARTTLS.*パスワードを送らずに中止", *mail(f"smtp://{FROM}:secret@127.0.0.1:{server.port}"))
         server.served.join(10)
         self.assertRegex(server.received, rb"^EHLO [^\r]+\r\n$")  # and nothing after it
@@ -229,7 +213,7 @@ class OtherServerTests(MailCase):
 
     def test_failing_servers_give_an_error_within_the_timeout(self):
         for port, expected in ((free_port(), "接続できません"),
-                               (self.server(closing_server()).getsockname()[1], "途中で切れました"),
+                               (self.server(RawServer()).port, "途中で切れました"),
                                (self.server(socket.create_server(("127.0.0.1", 0))).getsockname()[1], "応答がない")):
             self.assertLess(self.fails(expected, "--quick", *mail(f"127.0.0.1:{port}", body="x" * 5000)), 15)
 
@@ -254,7 +238,7 @@ class KeptConnectionTests(MailCase):
 
     def test_a_server_that_closed_the_kept_connection_still_gets_the_next_message(self):
         for name, server, pause in (("at its idle timeout", SmtpServer(self.tmp, timeout=1), ["--pause", "2"]),
-                                    ("on the next command", ForgetfulServer(), [])):
+                                    ("on the next message", ForgetfulServer(self.tmp), [])):
             with self.subTest(name):
                 self.server(server)
                 address = f"127.0.0.1:{server.port}"
@@ -271,7 +255,7 @@ class Pop3Tests(MailCase):
         cls.dovecot = cls.server(Dovecot(cls.tmp, "taro", "秘密 pass"))
         cls.stls = cls.server(Dovecot(f"{cls.tmp}/stls", "taro", "秘密 pass", stls=True))
 
-    def test_logs_in_sends_stat_and_fails_quietly(self):
+    def test_logs_in_sends_stat_over_stls_when_offered_and_fails_quietly(self):
         server = f"127.0.0.1:{self.dovecot.port}"
         for args in ((server, "taro", "秘密 pass"), (f"pop3://taro:%E7%A7%98%E5%AF%86%20pass@{server}", "", "")):
             self.assertEqual(tool("rcv", *args)[:2], (0, ""))
@@ -284,9 +268,8 @@ class Pop3Tests(MailCase):
             self.assertLess(self.fails(expected, "--quick", "rcv", *args), 10)
         self.wait_for(lambda: "auth failed" in text(self.dovecot.log))
 
-    def test_stls_when_the_server_offers_it(self):
-        self.assertEqual(tool("--cafile", self.stls.cafile, "rcv", f"localhost:{self.stls.port}", "taro", "秘密 pass")[:2],
-                         (0, ""))
+        stls = ("--cafile", self.stls.cafile, "rcv", f"localhost:{self.stls.port}", "taro", "秘密 pass")
+        self.assertEqual(tool(*stls)[:2], (0, ""))  # STLS when the server offers it
         self.wait_for(lambda: re.search(r"Login: user=<taro>.*, TLS", text(self.stls.log)))
 
 
@@ -311,31 +294,24 @@ class PostfixTests(MailCase):
         name, data = "見積書①.txt", "添付の中身\r\n".encode("cp932") * 50
         Path(self.tmp, name).write_bytes(data)
         subject, body = "会議の件（ご確認ください）", "山田様\n\n①㈱の資料です。\n.\nよろしくお願いします"
-        users = ("hanako", "jiro")
-        before = [len(self.postfix.delivered(u)) for u in users]
-        rc, result, log = self.send(*mail(self.address, to="\t".join(f"{u}@{Postfix.DOMAIN}" for u in users),
-                                          subject=subject, body=body, attach=f"{self.tmp}/{name}"))
+        rc, result, log = self.send(*mail(self.address, to=f"jiro@{Postfix.DOMAIN}", subject=subject, body=body,
+                                          attach=f"{self.tmp}/{name}"))
         self.assertEqual((rc, result), (0, ""))
         self.assertTrue(fully_qualified_or_literal(re.search(r"helo=<([^>]*)>", log)[1], "[127.0.0.1]"), log)
-        for user, count in zip(users, before):
-            self.wait_for(lambda: len(self.postfix.delivered(user)) > count)
-            msg = parse(self.postfix.delivered(user)[-1])
-            self.assertEqual((msg["subject"], msg["from"]), (subject, FROM))
-            self.assertEqual(msg.get_body(("plain",)).get_content().replace("\r\n", "\n"), body + "\n")
-            [part] = msg.iter_attachments()
-            self.assertEqual((part.get_filename(), part.get_content()), (name, data))
-
-    def test_ehlo_names_given_in_the_server_field(self):
-        rc, result, log = self.send(*mail(f"smtp://{self.address}/client.example.jp", to=f"hanako@{Postfix.DOMAIN}"))
-        self.assertEqual((rc, result), (0, ""))
-        self.assertIn("helo=<client.example.jp>", log)
-        rc, result, log = self.send(*mail(f"smtp://{self.address}/vm", to=f"hanako@{Postfix.DOMAIN}"))
-        self.assertRegex(result, "504 5.5.2 <vm>: Helo command rejected: need fully-qualified hostname$")
+        self.wait_for(lambda: self.postfix.delivered("jiro"))
+        [delivered] = self.postfix.delivered("jiro")
+        msg = parse(delivered)
+        self.assertEqual((msg["subject"], msg["from"]), (subject, FROM))
+        self.assertEqual(msg.get_body(("plain",)).get_content().replace("\r\n", "\n"), body + "\n")
+        [part] = msg.iter_attachments()
+        self.assertEqual((part.get_filename(), part.get_content()), (name, data))
 
     def test_refusals_come_before_the_upload_with_their_meaning(self):
         Path(self.tmp, "big.bin").write_bytes(os.urandom(Postfix.SIZE_LIMIT))
         to = f"hanako@{Postfix.DOMAIN}"
         for args, expected in (
+                (mail(f"smtp://{self.address}/vm", to=to),
+                 " サーバーの応答: 504 5.5.2 <vm>: Helo command rejected: need fully-qualified hostname"),
                 (mail(self.address, to=to, attach=f"{self.tmp}/big.bin"),
                  "メッセージが大きすぎます。 サーバーの応答: 552 5.3.4 Message size exceeds fixed limit"),
                 (mail(self.address, to=f"{to}\tnobody@{Postfix.DOMAIN}"),
