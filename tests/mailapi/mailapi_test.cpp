@@ -117,6 +117,10 @@ TEST(ServerAddress, FieldsGiveTheUrlAndCredentialsOrWhatIsWrong) {
     ASSERT_TRUE(std::holds_alternative<MailError>(parsed)) << field;
     EXPECT_EQ(std::get<MailError>(parsed).kind, kind) << field;
   }
+  // A password never shows in the message (nor so in error.txt).
+  for (const char* field : {"smtp://u:secret@host:0", "smtp://u:secret@host/a/b", "smtp://u:se@cret@host:x"}) {
+    EXPECT_EQ(std::get<MailError>(parseServerAddress(field, Smtp)).about.find("secret"), std::string::npos) << field;
+  }
 }
 
 // The one table of the wording: every kind, as a user reads it.
