@@ -28,7 +28,12 @@ struct ServerAddress {
   std::string display() const;
 };
 
-// A ServerAddress, or a Japanese text saying what is wrong with the field.
+// The field with its password, if it holds one, shown as "***"
+// ("smtp://taro:***@mail.example.jp:587"), for every text that quotes it.
+std::string withoutPassword(std::string_view field);
+
+// A ServerAddress, or a Japanese text saying what is wrong with the field; the text
+// never holds the field's password.
 std::variant<ServerAddress, std::string> parseServerAddress(std::string_view field,
                                                             MailProtocol protocol);
 

@@ -102,6 +102,16 @@ TEST(ServerAddress, FieldsGiveTheUrlAndCredentialsOrAnError) {
     ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << bad;
     EXPECT_NE(std::get<std::string>(parsed).find("SMTPサーバー"), std::string::npos) << bad;
   }
+  // A refusal shows the password as "***", whatever the password holds.
+  const std::pair<const char*, const char*> secret[] = {
+      {"smtp://taro:S3cret/pw@mail.example.jp:587", "smtp://taro:***@mail.example.jp:587"},
+      {"taro:S3cret@mail.example.jp", "taro:***@mail.example.jp"},
+      {"pop3://taro:S3c@ret@mail example.jp", "pop3://taro:***@mail example.jp"}};
+  for (const auto& [field, shown] : secret) {
+    const std::string refusal = std::get<std::string>(parseServerAddress(field, field[0] == 'p' ? Pop3 : Smtp));
+    EXPECT_EQ(refusal.find("S3c"), std::string::npos) << field;
+    EXPECT_NE(refusal.find(shown), std::string::npos) << refusal;
+  }
 }
 
 TEST(HelloName, AFullyQualifiedNameOrAnAddressLiteral) {
