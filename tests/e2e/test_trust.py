@@ -2,23 +2,21 @@ import os, shutil, stat, time
 from mail_servers import RawPopServer, SmtpServer
 from parupo_e2e import ProgramTest, lines, wait_until
 
-ME, TO = "me@example.jp", "hanako@example.jp"
 
-
-def settings(smtp, pop="", user="", password="", receive_first="False"):
-    """PP1.dat: the message log on, no copy to oneself."""
-    return lines(smtp, ME, "", "", "False", pop, user, password, " 0 ", "False", "True", " 6000 ", " 5000 ",
-                 "True", "False", "False", receive_first)
+def settings(smtp, pop="", user="", password="", receive_first="False"):  # the message log on
+    return lines(smtp, "me@example.jp", "", "", "False", pop, user, password, " 0 ", "False", "True", " 6000 ",
+                 " 5000 ", "True", "False", "False", receive_first)
 
 
 class TrustTest(ProgramTest):
-    def mode(self, *names):
-        return stat.S_IMODE(os.stat(self.path(*names)).st_mode)
+    def mode(self, name):
+        return stat.S_IMODE(os.stat(self.path(name)).st_mode)
 
     def send(self, app):
-        for name, text in (("宛先", TO), ("件名", "件名"), ("本文", "本文")):
+        for name, text in (("宛先", "hanako@example.jp"), ("件名", "件名"), ("本文", "本文")):
             app.set_text(name, text)
         app.press("メッセージ送信", "push button")
+        return app.alert()
 
     def test_passwords_stay_in_pp1_and_every_file_is_private(self):
         smtp, pop = SmtpServer(self.root), RawPopServer(connections=3)
@@ -33,8 +31,7 @@ class TrustTest(ProgramTest):
         with open("/proc/%d/limits" % app.pid) as limits:
             self.assertRegex(limits.read(), r"Max core file size +0 +0 ")
 
-        self.send(app)  # the POP server offers no STLS: the check stops, the mail goes
-        text, ok = app.alert()
+        text, ok = self.send(app)  # no STLS: the check stops before USER, the mail goes
         self.assertIn("パスワードを暗号化せずに送らないよう、受信チェックを行いませんでした", text)
         app.press(acc=ok)
         wait_until(lambda: len(smtp.messages) == 1, what="the first mail")
@@ -44,46 +41,39 @@ class TrustTest(ProgramTest):
         wait_until(lambda: pop.received == b"CAPA\r\n" * 2, what="two checks, never USER or PASS")
         self.assertEqual(app.all(role="alert"), [])
 
-        app.press("設定")  # a server field with a login that is not a URL curl could take
+        app.press("設定")
         app.set_text("SMPTサーバー", "smtp://taro:S3cret/pw@127.0.0.1:%d" % smtp.port)
         app.press("設定")
-        app.press("メッセージ送信", "push button")
-        text, ok = app.alert()
+        text, ok = self.send(app)
         self.assertIn("smtp://taro:***@127.0.0.1:%d" % smtp.port, text)
         self.assertNotIn("S3cret", text)
         app.press(acc=ok)
         app.window("送信エラー")
         self.assertNotIn(b"S3cret", self.read("error.txt"))
-        logs = os.listdir(self.path("log"))
-        self.assertEqual(len(logs), 3)
-        self.assertEqual({name: self.mode(name) for name in ["log", "error.txt", "PP2.dat", *("log/" + n for n in logs)]},
-                         {"log": 0o700, **{name: 0o600 for name in ["error.txt", "PP2.dat", *("log/" + n for n in logs)]}})
+        files = ["error.txt", "PP2.dat", *("log/" + name for name in os.listdir(self.path("log")))]
+        self.assertEqual((len(files), self.mode("log")), (5, 0o700))
+        self.assertEqual({name: self.mode(name) for name in files}, dict.fromkeys(files, 0o600))
         self.assertEqual(app.close("送信エラー"), 0)
-
-    def test_fifos_named_like_data_files_do_not_stop_the_window(self):
-        self.write("PP1.dat", settings("smtp.example.jp"))
-        for name in ("PP2.dat", "PPad.dat"):
-            os.mkfifo(self.path(name))
-        app = self.start()
-        app.find("送信内容", showing=True)
-        self.assertEqual(app.close("!ぱるぽ"), 0)
-        self.assertTrue(all(stat.S_ISFIFO(os.stat(self.path(n)).st_mode) for n in ("PP2.dat", "PPad.dat")))
 
     def test_a_self_signed_server_is_explained_and_trusted_through_cacert_pem(self):
         smtp = SmtpServer(self.root, starttls=True)
         self.addCleanup(smtp.close)
         self.write("PP1.dat", settings("localhost:%d" % smtp.port))
+        os.mkfifo(self.path("PP2.dat"))  # nobody writes to them: reads must not wait
+        os.mkfifo(self.path("PPad.dat"))
         app = self.start()
         app.find("送信内容", showing=True)
-        self.send(app)
-        text, ok = app.alert()
+        text, ok = self.send(app)
         self.assertIn("証明書は自己署名のものか、システムが信頼していない認証局が発行したものです", text)
         self.assertIn("cacert.pem という名前で", text)
         app.press(acc=ok)
         app.window("送信エラー")
-        self.assertEqual(smtp.messages, [])
         shutil.copy(smtp.cafile, self.path("cacert.pem"))
         app.press("メッセージ送信", "push button")
-        app.window("送信完了")
+        text, ok = app.alert()  # sent; the history that could not be read is kept
+        self.assertIn("宛先の履歴 (PP2.dat) を保存できませんでした", text)
+        app.press(acc=ok)
         self.assertEqual(len(smtp.messages), 1)
+        self.assertTrue(stat.S_ISFIFO(os.stat(self.path("PP2.dat")).st_mode))
+        wait_until(lambda: not app.all(role="alert"), what="the message closed")
         self.assertEqual(app.close("送信完了"), 0)
