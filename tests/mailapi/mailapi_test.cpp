@@ -10,6 +10,7 @@
 #include "mailapi/curl_api.h"
 #include "mailapi/hello_name.h"
 #include "mailapi/mail_address.h"
+#include "mailapi/mail_error.h"
 #include "mailapi/server_address.h"
 
 namespace parupo::mail {
@@ -63,22 +64,30 @@ TEST(MailAddress, AddressesAsPeopleWriteThemGiveNamesAndBareAddresses) {
 }
 
 TEST(MailAddress, TheEnvelopeNamesTheSenderAndWhoIsAnswered) {
-  const struct { const char *name, *to, *replyTo, *sender, *expected; } rows[] = {
-      {"usual mail", "花子 <h@x.jp>", "山田 <t@x.jp>", "", "山田|t@x.jp > 花子|h@x.jp ? 山田|t@x.jp"},
-      {"bad recipient", "a@x.jp, b@x.jp\r\nDATA", "t@x.jp", "", "宛先のメールアドレスが正しくありません: b@x.jp??DATA"},
-      {"no reply-to", "h@x.jp", "　", "", "返信先のメールアドレスが設定されていません。初期設定で入力してください。"},
-      {"two senders", "h@x.jp", "t@x.jp, u@x.jp", "", "返信先のメールアドレスが正しくありません: t@x.jp, u@x.jp"},
-      {"bad answered list", "t@x.jp", "a@x.jp, <b@x.jp", "t@x.jp", "返信先のメールアドレスが正しくありません: <b@x.jp"},
+  using enum MailErrorKind;
+  const struct { const char *name, *to, *replyTo, *sender, *envelope; MailErrorKind kind; const char* about; } rows[] = {
+      {"usual mail", "花子 <h@x.jp>", "山田 <t@x.jp>", "", "山田|t@x.jp > 花子|h@x.jp ? 山田|t@x.jp", {}, ""},
+      {"copy to oneself", "t@x.jp", "a@x.jp, 花子 <b@x.jp>", "t@x.jp", "|t@x.jp > |t@x.jp ? |a@x.jp / 花子|b@x.jp", {}, ""},
+      {"bad recipient", "a@x.jp, b@x.jp\r\nDATA", "t@x.jp", "", nullptr, RecipientInvalid, "b@x.jp??DATA"},
+      {"no recipient", " \t", "t@x.jp", "", nullptr, RecipientMissing, ""},
+      {"no reply-to", "h@x.jp", "　", "", nullptr, ReplyToMissing, ""},
+      {"two senders", "h@x.jp", "t@x.jp, u@x.jp", "", nullptr, ReplyToInvalid, "t@x.jp, u@x.jp"},
+      {"bad answered list", "t@x.jp", "a@x.jp, <b@x.jp", "t@x.jp", nullptr, ReplyToInvalid, "<b@x.jp"},
   };
   for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
     auto read = readEnvelope(row.to, row.replyTo, row.sender);
-    auto* e = std::get_if<Envelope>(&read);
-    EXPECT_EQ(e ? joined({e->sender}) + " > " + joined(e->recipients) + " ? " + joined(e->replyTo) : std::get<std::string>(read),
-              row.expected) << row.name;
+    if (auto* e = std::get_if<Envelope>(&read)) {
+      EXPECT_EQ(joined({e->sender}) + " > " + joined(e->recipients) + " ? " + joined(e->replyTo), row.envelope ? row.envelope : "!");
+      continue;
+    }
+    ASSERT_EQ(row.envelope, nullptr);
+    EXPECT_EQ(std::get<MailError>(read).kind, row.kind);
+    EXPECT_EQ(std::get<MailError>(read).about, row.about);
   }
 }
 
-TEST(ServerAddress, FieldsGiveTheUrlAndCredentialsOrAnError) {
+TEST(ServerAddress, FieldsGiveTheUrlAndCredentialsOrWhatIsWrong) {
   using enum MailProtocol;
   const std::tuple<const char*, MailProtocol, const char*> good[] = {
       {" mail.example.jp ", Smtp, "smtp://mail.example.jp:25/ |"},
@@ -94,14 +103,76 @@ TEST(ServerAddress, FieldsGiveTheUrlAndCredentialsOrAnError) {
     const auto& a = std::get<ServerAddress>(parsed);
     EXPECT_EQ(a.curlUrl(protocol, a.helloName) + " " + a.user + "|" + a.password, expected);
   }
-  for (const char* bad : {"", "　 ", "http://example.jp", "pop3://example.jp", "host:0", "host:65536", "host:25x",
-                          "host:", "mail example.jp", "host\r\nRCPT TO:<x@y>", "smtp://:pw@host",
-                          "smtp://[::1", "smtp://[example.jp]:25", "smtp://host/client example.jp",
-                          "smtp://host/a%0D%0ARSET", "smtp://host/a/b", "smtp://host/[1.2.3.4"}) {
-    auto parsed = parseServerAddress(bad, Smtp);
-    ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << bad;
-    EXPECT_NE(std::get<std::string>(parsed).find("SMTPサーバー"), std::string::npos) << bad;
+  using enum MailErrorKind;
+  const std::pair<const char*, MailErrorKind> bad[] = {
+      {"", ServerMissing}, {"　 ", ServerMissing}, {"host\r\nRCPT TO:<x@y>", ServerControlCharacters},
+      {"http://example.jp", ServerUnknownScheme}, {"pop3://example.jp", ServerUnknownScheme},
+      {"host:0", ServerBadPort}, {"host:65536", ServerBadPort}, {"host:25x", ServerBadPort}, {"host:", ServerBadPort},
+      {"[::1]:", ServerBadPort}, {"mail example.jp", ServerBadName}, {"smtp://:pw@host", ServerEmptyUser},
+      {"smtp://u:p%0A@host", ServerLoginControlCharacters}, {"smtp://[::1", ServerMalformed},
+      {"smtp://[example.jp]:25", ServerMalformed}, {"[::1]x", ServerMalformed}, {"smtp://host/client example.jp", ServerBadHelloName},
+      {"smtp://host/a%0D%0ARSET", ServerBadHelloName}, {"smtp://host/a/b", ServerBadHelloName}, {"smtp://host/[1.2.3.4", ServerBadHelloName}};
+  for (const auto& [field, kind] : bad) {
+    auto parsed = parseServerAddress(field, Smtp);
+    ASSERT_TRUE(std::holds_alternative<MailError>(parsed)) << field;
+    EXPECT_EQ(std::get<MailError>(parsed).kind, kind) << field;
   }
+  // A password never shows in the message (nor so in error.txt).
+  for (const char* field : {"smtp://u:secret@host:0", "smtp://u:secret@host/a/b", "smtp://u:se@cret@host:x"}) {
+    EXPECT_EQ(std::get<MailError>(parseServerAddress(field, Smtp)).about.find("secret"), std::string::npos) << field;
+  }
+}
+
+// The one table of the wording: every kind, as a user reads it.
+TEST(MailErrorText, EachKindReadsAsTheUserIsTold) {
+  using enum MailErrorKind;
+  constexpr MailProtocol kPop = MailProtocol::Pop3, kSmtp = MailProtocol::Smtp;
+  const struct { MailError error; const char* text; } rows[] = {
+      {{ServerMissing, kPop}, "POPサーバーが設定されていません。初期設定で入力してください。"},
+      {{ServerControlCharacters}, "SMTPサーバーの指定に使えない文字が含まれています。"},
+      {{ServerUnknownScheme, kSmtp, "http://x"}, "SMTPサーバーの指定が正しくありません（smtp://、smtps:// またはサーバー名を指定してください）: http://x"},
+      {{ServerUnknownScheme, kPop, "x://y"}, "POPサーバーの指定が正しくありません（pop3://、pop3s:// またはサーバー名を指定してください）: x://y"},
+      {{ServerBadHelloName, kSmtp, "f"}, "SMTPサーバーの指定にあるEHLO名が正しくありません（ドメイン名か [IPアドレス] を指定してください）: f"},
+      {{ServerEmptyUser, kSmtp, "f"}, "SMTPサーバーのユーザー名が空です: f"},
+      {{ServerLoginControlCharacters, kPop}, "POPサーバーのユーザー名またはパスワードに使えない文字が含まれています。"},
+      {{ServerMalformed, kSmtp, "{detail}"}, "SMTPサーバーの指定が正しくありません: {detail}"},
+      {{ServerBadPort, kSmtp, "h:0"}, "SMTPサーバーのポート番号が正しくありません: h:0"},
+      {{ServerBadName, kSmtp, "a b"}, "SMTPサーバーの名前が正しくありません: a b"},
+      {{PopBadCommand, kPop, "DELE"}, "POPサーバーへのコマンドが正しくありません: DELE"},
+      {{RecipientMissing}, "宛先が入力されていません。"},
+      {{RecipientInvalid, kSmtp, "a@"}, "宛先のメールアドレスが正しくありません: a@"},
+      {{ReplyToMissing}, "返信先のメールアドレスが設定されていません。初期設定で入力してください。"},
+      {{ReplyToInvalid, kSmtp, "b"}, "返信先のメールアドレスが正しくありません: b"},
+      {{AttachmentMissing, kSmtp, "/a"}, "添付ファイルが見つかりません: /a"},
+      {{AttachmentUnopenable, kSmtp, "/a"}, "添付ファイルを開けません: /a"},
+      {{AttachmentReadFailed, kSmtp, "/a"}, "添付ファイルの読み込み中にエラーが発生しました: /a"},
+      {{AttachmentChanged, kSmtp, "/a"}, "添付ファイルが送信中に変更されました: /a"},
+      {{CurlNotLoaded, kSmtp, "c.so", "", "no file"}, "メールの送受信に必要な libcurl（c.so）を読み込めませんでした（no file）。"},
+      {{CurlInitFailed, kSmtp, "c.so"}, "メールの送受信に必要な libcurl（c.so）を読み込めませんでした（初期化に失敗しました）。"},
+      {{CurlFunctionsMissing, kSmtp, "c.so", "", "f, g"}, "メールの送受信に必要な libcurl（c.so）を読み込めませんでした（関数がありません: f, g）。"},
+      {{CurlTooOld, kSmtp, "c.so", "", "7.1"}, "メールの送受信に必要な libcurl（c.so）を読み込めませんでした（版 7.1 は古すぎます。7.85.0 以降が必要です）。"},
+      {{TransferSetupFailed}, "メール送信の準備ができませんでした（libcurl の初期化に失敗）。"},
+      {{TransferSetupFailed, kPop}, "受信チェックの準備ができませんでした（libcurl の初期化に失敗）。"},
+      {{OutOfMemory}, "メール送信の準備ができませんでした（メモリ不足）。"},
+      {{HostNotFound, kSmtp, "h", "", "dns"}, "SMTPサーバー「h」が見つかりません。サーバー名を確認してください。（dns）"},
+      {{ConnectFailed, kPop, "h:1", "", "refused"}, "POPサーバー（h:1）に接続できません。（refused）"},
+      {{TimedOut, kSmtp, "h:1", "", "t"}, "SMTPサーバー（h:1）から応答がないため中止しました。（t）"},
+      {{LoginRefused, kPop, "", "-ERR no", "d"}, "POPサーバーへのログインに失敗しました。ユーザー名とパスワードを確認してください。 サーバーの応答: -ERR no"},
+      {{CertificateRejected, kSmtp, "", "", "d"}, "SMTPサーバーの証明書を確認できませんでした。（d）"},
+      {{StartTlsMissingForLogin, kSmtp, "", "", "d"}, "SMTPサーバーが暗号化通信（STARTTLS）に対応していないため、パスワードを送らずに中止しました。（d）"},
+      {{TlsFailed, kSmtp, "", "", "d"}, "SMTPサーバーとの暗号化通信を始められませんでした。（d）"},
+      {{ConnectionCut, kSmtp, "", "", "d"}, "SMTPサーバーとの通信が途中で切れました。（d）"},
+      {{Refused, kSmtp, "", "530 5.7.0 no"}, "SMTPサーバーに受け付けられませんでした。 サーバーの応答: 530 5.7.0 no"},
+      {{Refused, kSmtp, "", "552 5.3.4 big"}, "SMTPサーバーに受け付けられませんでした。メッセージが大きすぎます。 サーバーの応答: 552 5.3.4 big"},
+      {{Refused, kSmtp, "", "552 big"}, "SMTPサーバーに受け付けられませんでした。メッセージが大きすぎます。 サーバーの応答: 552 big"},
+      {{Refused, kSmtp, "", "550 5.1.1 who"}, "SMTPサーバーに受け付けられませんでした。宛先が存在しません。 サーバーの応答: 550 5.1.1 who"},
+      {{TransferFailed, kSmtp, "", "", "d"}, "メールを送信できませんでした。（d）"},
+      {{TransferFailed, kPop, "", "", "d"}, "POPサーバーとの通信に失敗しました。（d）"},
+      {{Unexpected, kSmtp, "", "", "bad_alloc"}, "メールを送信できませんでした（bad_alloc）。"},
+      {{Unexpected, kPop}, "受信チェックに失敗しました。"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(mailErrorText(row.error), row.text) << kindName(row.error.kind);
+  EXPECT_EQ(sendErrorMessage("550 x"), "550 x\r\nエラーが発生しました\r\n設定を確認してください。");
 }
 
 TEST(HelloName, AFullyQualifiedNameOrAnAddressLiteral) {
@@ -123,19 +194,23 @@ TEST(HelloName, AFullyQualifiedNameOrAnAddressLiteral) {
 
 TEST(CurlApi, LoadsTheSystemLibraryOnceAndExplainsAMissingOrWrongOne) {
   CurlApi api{};
-  EXPECT_EQ(loadCurlApi("libcurl.so.4", api), "");
+  EXPECT_EQ(loadCurlApi("libcurl.so.4", api), std::nullopt);
   EXPECT_GE(api.version_info(CURLVERSION_NOW)->version_num, 0x075500u);
-  const struct { const char *name, *file, *reason; } failures[] = {
-      {"missing", "libparupo-none.so.4", "libparupo-none.so.4"}, {"not libcurl", "libc.so.6", "関数がありません: curl_global_init"}};
+  const struct { const char *name, *file; MailErrorKind kind; const char* detail; } failures[] = {
+      {"missing", "libparupo-none.so.4", MailErrorKind::CurlNotLoaded, "libparupo-none.so.4"},
+      {"not libcurl", "libc.so.6", MailErrorKind::CurlFunctionsMissing, "curl_global_init"}};
   for (const auto& f : failures) {
-    const std::string error = loadCurlApi(f.file, api);
-    EXPECT_TRUE(error.starts_with(std::string("メールの送受信に必要な libcurl（") + f.file + "）を読み込めませんでした（")) << error;
-    EXPECT_NE(error.find(f.reason), std::string::npos) << f.name << ": " << error;
-    EXPECT_EQ(api.easy_init, nullptr) << f.name;
+    SCOPED_TRACE(f.name);
+    const std::optional<MailError> error = loadCurlApi(f.file, api);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->kind, f.kind);
+    EXPECT_EQ(error->about, f.file);
+    EXPECT_NE(error->detail.find(f.detail), std::string::npos) << error->detail;
+    EXPECT_EQ(api.easy_init, nullptr);
   }
-  std::string error;
+  MailError error;
   const CurlApi* loaded = curlApi(error);
-  EXPECT_NE(loaded, nullptr) << error;
+  EXPECT_NE(loaded, nullptr) << mailErrorText(error);
   EXPECT_EQ(curlApi(error), loaded);  // loaded once
 }
 
