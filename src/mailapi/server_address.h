@@ -28,7 +28,12 @@ struct ServerAddress {
   std::string display() const;
 };
 
-// A ServerAddress, or what is wrong with the field (a Server... kind, about: the field).
+// The field with its password, if it holds one, shown as "***"
+// ("smtp://taro:***@mail.example.jp:587"), for every text that quotes it.
+std::string withoutPassword(std::string_view field);
+
+// A ServerAddress, or what is wrong with the field (a Server... kind, about: the field
+// without its password).
 [[nodiscard]] std::variant<ServerAddress, MailError> parseServerAddress(std::string_view field,
                                                                       MailProtocol protocol);
 

@@ -12,6 +12,7 @@
 #include "mailapi/mail_address.h"
 #include "mailapi/mail_error.h"
 #include "mailapi/server_address.h"
+#include "mailapi/tls_trust.h"
 
 namespace parupo::mail {
 namespace {
@@ -117,9 +118,15 @@ TEST(ServerAddress, FieldsGiveTheUrlAndCredentialsOrWhatIsWrong) {
     ASSERT_TRUE(std::holds_alternative<MailError>(parsed)) << field;
     EXPECT_EQ(std::get<MailError>(parsed).kind, kind) << field;
   }
-  // A password never shows in the message (nor so in error.txt).
-  for (const char* field : {"smtp://u:secret@host:0", "smtp://u:secret@host/a/b", "smtp://u:se@cret@host:x"}) {
-    EXPECT_EQ(std::get<MailError>(parseServerAddress(field, Smtp)).about.find("secret"), std::string::npos) << field;
+  // A refusal shows the password as "***", whatever the password holds.
+  const std::pair<const char*, const char*> secret[] = {
+      {"smtp://taro:S3cret/pw@mail.example.jp:587", "smtp://taro:***@mail.example.jp:587"},
+      {"taro:S3cret@mail.example.jp", "taro:***@mail.example.jp"}, {"smtp://u:S3cret@host:0", "smtp://u:***@host:0"},
+      {"pop3://taro:S3c@ret@mail example.jp", "pop3://taro:***@mail example.jp"}};
+  for (const auto& [field, shown] : secret) {
+    const MailError refusal = std::get<MailError>(parseServerAddress(field, field[0] == 'p' ? Pop3 : Smtp));
+    EXPECT_EQ(mailErrorText(refusal).find("S3c"), std::string::npos) << field;
+    EXPECT_EQ(refusal.about, shown);
   }
 }
 
@@ -159,6 +166,9 @@ TEST(MailErrorText, EachKindReadsAsTheUserIsTold) {
       {{TimedOut, kSmtp, "h:1", "", "t"}, "SMTPサーバー（h:1）から応答がないため中止しました。（t）"},
       {{LoginRefused, kPop, "", "-ERR no", "d"}, "POPサーバーへのログインに失敗しました。ユーザー名とパスワードを確認してください。 サーバーの応答: -ERR no"},
       {{CertificateRejected, kSmtp, "", "", "d"}, "SMTPサーバーの証明書を確認できませんでした。（d）"},
+      {{CertificateExpired, kPop, "", "", "d"}, "POPサーバーの証明書が有効期間外です（期限切れか、まだ有効になっていません）。"
+                                                 "サーバーの管理者に証明書の更新を依頼するか、コンピューターの時計を確認してください。（d）"},
+      {{TrustFileUnreadable, kSmtp, "/p/cacert.pem", "", "d"}, "証明書のファイル /p/cacert.pem を読み込めませんでした。PEM形式の証明書か確認してください。（d）"},
       {{StartTlsMissingForLogin, kSmtp, "", "", "d"}, "SMTPサーバーが暗号化通信（STARTTLS）に対応していないため、パスワードを送らずに中止しました。（d）"},
       {{TlsFailed, kSmtp, "", "", "d"}, "SMTPサーバーとの暗号化通信を始められませんでした。（d）"},
       {{ConnectionCut, kSmtp, "", "", "d"}, "SMTPサーバーとの通信が途中で切れました。（d）"},
@@ -173,6 +183,16 @@ TEST(MailErrorText, EachKindReadsAsTheUserIsTold) {
   };
   for (const auto& row : rows) EXPECT_EQ(mailErrorText(row.error), row.text) << kindName(row.error.kind);
   EXPECT_EQ(sendErrorMessage("550 x"), "550 x\r\nエラーが発生しました\r\n設定を確認してください。");
+}
+
+// The loopback servers show a self-signed certificate and a mismatched name; the rest here.
+TEST(Certificate, EachCommonFailureHasItsOwnKind) {
+  using enum MailErrorKind;
+  const struct { const char* name; long result; const char* detail; MailErrorKind kind; } rows[] = {
+      {"private authority", 20, "", CertificateUntrusted}, {"expired", 10, "", CertificateExpired},
+      {"not yet valid", 9, "", CertificateExpired}, {"revoked", 23, "", CertificateRejected},
+      {"name by libcurl", 1, "subject name 'a' does not match target host name 'b'", CertificateNameMismatch}};
+  for (const auto& r : rows) EXPECT_EQ(certificateFailure(r.result, r.detail), r.kind) << r.name;
 }
 
 TEST(HelloName, AFullyQualifiedNameOrAnAddressLiteral) {

@@ -7,7 +7,8 @@ from datetime import datetime
 from pathlib import Path
 from zoneinfo import ZoneInfo
 
-from mail_servers import Dovecot, ForgetfulServer, Notmuch, Postfix, RawServer, SmtpServer, free_port, text
+from mail_servers import (Dovecot, ForgetfulServer, MuteOnQuitServer, Notmuch, Postfix, RawPopServer, RawServer,
+                          SmtpServer, free_port, text)
 
 TOOL = os.environ["PARUPO_MAILTOOL"]
 SANITIZED = os.environ.get("PARUPO_SANITIZED") == "1"
@@ -209,17 +210,35 @@ class OtherServerTests(MailCase):
         ca, url = ("--cafile", server.cafile), f"smtp://{FROM}:{{}}@localhost:{server.port}"
         self.assertEqual(tool(*ca, *mail(url.format("p@ss:w0rd"), subject="暗号化"))[:2], (0, ""))
         self.assertEqual(parse(server.messages[0][2])["subject"], "暗号化")
-        self.fails("証明書", *mail(url.format("p@ss:w0rd")))
+        # Verification stays on; each failure says what to do.
+        self.fails("^SMTPサーバーの証明書は自己署名.*cacert.pem という名前で.*（SSL certificate problem: self-signed",
+                   *mail(url.format("p@ss:w0rd")))
+        self.fails("^SMTPサーバーの証明書は「127.0.0.1」のものではありません。証明書に書かれているサーバー名を",
+                   *ca, *mail(f"smtp://{FROM}:p@ss:w0rd@127.0.0.1:{server.port}"))
         self.fails("ログインに失敗.*535 5.7.8 Authentication credentials invalid$", *ca, *mail(url.format("wrong")))
         self.fails("サーバーの応答: 530 ", *ca, *mail(f"localhost:{server.port}"))
         self.assertEqual(len(server.messages), 1)
 
-    def test_a_login_never_goes_in_clear(self):
+    def test_a_login_and_the_submission_port_never_go_in_clear(self):
         server = self.server(RawServer())
         self.fails("STARTTLS.*パスワードを送らずに中止", *mail(f"smtp://{FROM}:secret@127.0.0.1:{server.port}"))
         server.served.join(10)
         self.assertRegex(server.received, rb"^EHLO [^\r]+\r\n$")  # and nothing after it
         self.assertNotIn(b"secret", server.received)
+        submission = self.server(RawServer("127.0.0.2", 587))  # without a login, not even the envelope
+        self.fails(r"^SMTPサーバー（127.0.0.2:587）が暗号化通信（STARTTLS）に対応していないため、何も送らずに中止",
+                   *mail("127.0.0.2:587"))
+        submission.served.join(10)
+        self.assertRegex(submission.received, rb"^EHLO [^\r]+\r\n(QUIT\r\n)?$")
+
+    def test_a_pop_password_never_goes_in_clear(self):
+        for name, args in (("user field", ("127.0.0.1:{}", "taro", "S3cret")), ("url", ("pop3://taro:S3cret@127.0.0.1:{}", "", ""))):
+            with self.subTest(name):
+                server = self.server(RawPopServer())
+                self.fails("^POPサーバーが暗号化通信（STLS）に対応していないため、パスワードを暗号化せずに送らないよう、"
+                           "受信チェックを行いませんでした。", "rcv", args[0].format(server.port), *args[1:])
+                server.served.join(10)
+                self.assertRegex(server.received, rb"^CAPA\r\n(QUIT\r\n)?$")  # no USER, no PASS
 
     def test_failing_servers_give_an_error_within_the_timeout(self):
         for port, expected in ((free_port(), "接続できません"),
@@ -246,6 +265,14 @@ class KeptConnectionTests(MailCase):
                          (0, "\n"))
         self.assertEqual((smtp.sessions, smtp.quits, len(smtp.messages)), (3, 3, 4))
 
+    def test_a_server_that_ignores_quit_never_holds_the_next_send(self):
+        mute = self.server(MuteOnQuitServer(self.tmp))
+        server = f"127.0.0.1:{mute.port}"
+        self.assertEqual(tool("--quick", "--keep", "0.2", *mail(server), "--then", "--pause", "0.5", *mail(server))[:2], (0, "\n"))
+        events = [what for what, _ in mute.times]
+        self.assertEqual(events[:3], ["EHLO", "QUIT", "EHLO"])
+        self.assertLess(mute.times[2][1] - mute.times[1][1], 1.0)  # not after QUIT's two seconds: at once
+
     def test_a_server_that_closed_the_kept_connection_still_gets_the_next_message(self):
         for name, server, pause in (("at its idle timeout", SmtpServer(self.tmp, timeout=1), ["--pause", "2"]),
                                     ("on the next message", ForgetfulServer(self.tmp), [])):
@@ -265,22 +292,20 @@ class Pop3Tests(MailCase):
         cls.dovecot = cls.server(Dovecot(cls.tmp, "taro", "秘密 pass"))
         cls.stls = cls.server(Dovecot(f"{cls.tmp}/stls", "taro", "秘密 pass", stls=True))
 
-    def test_logs_in_sends_stat_over_stls_when_offered_and_fails_quietly(self):
-        server = f"127.0.0.1:{self.dovecot.port}"
-        for args in ((server, "taro", "秘密 pass"), (f"pop3://taro:%E7%A7%98%E5%AF%86%20pass@{server}", "", "")):
-            self.assertEqual(tool("rcv", *args)[:2], (0, ""))
-        self.wait_for(lambda: text(self.dovecot.log).count("Login: user=<taro>") == 2)
-        self.wait_for(lambda: self.dovecot.commands() == ["STAT", "QUIT"] * 2)
-        for args, expected in (((server, "taro", "wrong"), "ログインに失敗.*-ERR"),
-                               ((f"127.0.0.1:{free_port()}", "taro", "x"), "接続できません"),
-                               (("", "", ""), "POPサーバーが設定されていません"),
-                               ((server, "taro\r\nDELE 1", "x"), "使えない文字")):
-            self.assertLess(self.fails(expected, "--quick", "rcv", *args), 10)
-        self.wait_for(lambda: "auth failed" in text(self.dovecot.log))
-
-        stls = ("--cafile", self.stls.cafile, "rcv", f"localhost:{self.stls.port}", "taro", "秘密 pass")
-        self.assertEqual(tool(*stls)[:2], (0, ""))  # STLS when the server offers it
-        self.wait_for(lambda: re.search(r"Login: user=<taro>.*, TLS", text(self.stls.log)))
+    def test_logs_in_and_sends_stat_over_stls_only_and_fails_quietly(self):
+        server, stls, ca = f"127.0.0.1:{self.dovecot.port}", f"localhost:{self.stls.port}", ("--cafile", self.stls.cafile)
+        for args in ((stls, "taro", "秘密 pass"), (f"pop3://taro:%E7%A7%98%E5%AF%86%20pass@{stls}", "", "")):
+            self.assertEqual(tool(*ca, "rcv", *args)[:2], (0, ""))
+        self.wait_for(lambda: len(re.findall(r"Login: user=<taro>.*, TLS", text(self.stls.log))) == 2)
+        self.wait_for(lambda: self.stls.commands() == ["STAT", "QUIT"] * 2)
+        for args, expected in (((*ca, "rcv", stls, "taro", "wrong"), "ログインに失敗.*-ERR"),
+                               (("rcv", server, "taro", "秘密 pass"), "受信チェックを行いませんでした"),  # no STLS
+                               (("rcv", f"127.0.0.1:{free_port()}", "taro", "x"), "接続できません"),
+                               (("rcv", "", "", ""), "POPサーバーが設定されていません"),
+                               (("rcv", server, "taro\r\nDELE 1", "x"), "使えない文字")):
+            self.assertLess(self.fails(expected, "--quick", *args), 10)
+        self.wait_for(lambda: "auth failed" in text(self.stls.log))
+        self.assertNotIn("Login:", text(self.dovecot.log))  # the plain server never saw the password
 
 
 class PostfixTests(MailCase):
