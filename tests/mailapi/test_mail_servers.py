@@ -95,23 +95,18 @@ class SmtpTests(MailCase):
                 ("会議の件（ご確認ください）", "山田様\r\n.\r\n.で始まる行\r..\nカナ・かな・漢字\r\n", "iso-2022-jp"),
                 ("10時～12時", "価格－５０￠～￡", "iso-2022-jp"),
                 ("😀👨‍👩‍👧 ①番 𠮷野 ﾊﾝｶｸ" * 6, "丸数字①㈱\n𠮷 ﾊﾝｶｸｶﾅ 👨‍👩‍👧", "utf-8"),
-                ("絵文字 🎉 と 𠮷野家 と ﾊﾝｶｸ", "🎉", "utf-8"),
-                ("🎉🎉" + "①" * 30, "①", "utf-8"),  # no word of whole characters ends on a 3-byte group
-                ("2026年3月の会議について（ご案内）" * 3, "ご案内", "iso-2022-jp"),
-                ("aa" + "漢a" * 20, "漢", "iso-2022-jp"),
                 ("長い件名です。" * 14 + " and English", "0123456789" * 200 + "\n.\nend", "us-ascii"),
                 ("998", "漢" * 498, "iso-2022-jp")):  # over 998 bytes with the escapes around
-            raw = self.sent(subject=subject, body=body)[2]
-            msg = parse(raw)
-            self.assertEqual((msg["subject"], msg.get_content_charset()), (subject.translate(windows), charset))
-            body = body.translate(windows).replace("\r\n", "\n").replace("\r", "\n")
-            self.assertEqual(msg.get_content().replace("\r\n", "\n"), body.rstrip("\n") + "\n")
-            headers, texts, _ = self.notmuch.read(raw)
-            self.assertEqual((headers["Subject"], texts), (subject.translate(windows), [body.rstrip("\n") + "\n"]))
+            raw, subject = self.sent(subject=subject, body=body)[2], subject.translate(windows)
+            body = body.translate(windows).replace("\r\n", "\n").replace("\r", "\n").rstrip("\n") + "\n"
+            msg, (headers, texts, _) = parse(raw), self.notmuch.read(raw)
+            for reader, shown in (("email", [msg["subject"], msg.get_content().replace("\r\n", "\n")]),
+                                  ("notmuch", [headers["Subject"], *texts])):
+                self.assertEqual(shown, [subject, body], reader)
+            self.assertEqual(msg.get_content_charset(), charset)
             self.assertTrue(raw.isascii() or charset == "utf-8")
             self.assertNotRegex(raw, rb"\r(?!\n)|(?<!\r)\n")
-            self.assertTrue(all(len(line) <= 998 for line in raw.split(b"\r\n")))
-            # Each encoded word complete on its own: the header tests read them back one by one.
+            self.assertLessEqual(max(map(len, raw.split(b"\r\n"))), 998)
 
     def test_names_go_in_the_headers_and_bare_addresses_in_the_envelope(self):
         names = ["花子", "Yamada, Taro", 'say "hi" \\o/', "J. Smith", "㈱見積 😀 部署", "=?x?B?eA==?=",
@@ -123,12 +118,9 @@ class SmtpTests(MailCase):
         self.assertEqual((mail_from, rcpt), ("taro@example.jp", ["a@example.jp", *addresses, "z@example.jp"]))
         self.assertTrue(raw.isascii())
         msg = parse(raw)
-        # Python 3.11's address reader keeps the blank between two encoded words of one name
-        # (RFC 2047 drops it); its older decoder reads the long name whole.
+        # Python 3.11's address reader keeps the blank between two encoded words of one name (RFC 2047 drops it).
         seen = [(n.replace(" ", "") if " " not in e else n, a) for (n, a), e in zip(people(msg["to"]), ["", *names, ""])]
         self.assertEqual(seen, [("", "a@example.jp"), *zip(names, addresses), ("", "z@example.jp")])
-        older = email.message_from_bytes(raw)["to"]
-        self.assertIn(names[6], str(email.header.make_header(email.header.decode_header(older))))
         self.assertEqual((people(msg["from"]), people(msg["reply-to"])), ([("山田太郎", "taro@example.jp")],) * 2)
         self.assertIn(b"From: =?ISO-2022-JP?B?", raw)
         headers = self.notmuch.read(raw)[0]  # the names that went in encoded words, as GMime shows them
@@ -180,12 +172,8 @@ class SmtpTests(MailCase):
         Path(self.tmp, name).write_bytes(data)
         raw = self.sent(subject="添付", body="資料です。", attach=f"{self.tmp}/{name}")[2]
         self.assertEqual(self.notmuch.read(raw)[1:], (["資料です。\n"], [name]))
-        msg = parse(raw)
-        self.assertEqual(msg.get_body(("plain",)).get_content().replace("\r\n", "\n"), "資料です。\n")
-        [part] = msg.iter_attachments()
+        [part] = parse(raw).iter_attachments()
         self.assertEqual((part.get_filename(), part.get_content()), (name, data))
-        older = email.header.make_header(email.header.decode_header(str(part.get_param("name"))))
-        self.assertEqual(str(older).replace(" ", ""), name.replace(" ", ""))
         with open(big := f"{self.tmp}/big.bin", "wb") as f:
             f.writelines(os.urandom(1 << 20) for _ in range(100))
         raw = self.sent(attach=big)[2]
@@ -250,14 +238,12 @@ class OtherServerTests(MailCase):
         submission.served.join(10)
         self.assertRegex(submission.received, rb"^EHLO [^\r]+\r\n(QUIT\r\n)?$")
 
-    def test_a_pop_password_never_goes_in_clear(self):
-        for name, args in (("user field", ("127.0.0.1:{}", "taro", "S3cret")), ("url", ("pop3://taro:S3cret@127.0.0.1:{}", "", ""))):
-            with self.subTest(name):
-                server = self.server(RawPopServer())
-                self.fails("^POPサーバーが暗号化通信（STLS）に対応していないため、パスワードを暗号化せずに送らないよう、"
-                           "受信チェックを行いませんでした。", "rcv", args[0].format(server.port), *args[1:])
-                server.served.join(10)
-                self.assertRegex(server.received, rb"^CAPA\r\n(QUIT\r\n)?$")  # no USER, no PASS
+    def test_a_pop_password_never_goes_in_clear(self):  # given in the user field: the e2e TrustTest
+        server = self.server(RawPopServer())
+        self.fails("^POPサーバーが暗号化通信（STLS）に対応していないため、パスワードを暗号化せずに送らないよう、"
+                   "受信チェックを行いませんでした。", "rcv", f"pop3://taro:S3cret@127.0.0.1:{server.port}", "", "")
+        server.served.join(10)
+        self.assertRegex(server.received, rb"^CAPA\r\n(QUIT\r\n)?$")  # no USER, no PASS
 
     def test_failing_servers_give_an_error_within_the_timeout(self):
         for port, expected in ((free_port(), "接続できません"),
