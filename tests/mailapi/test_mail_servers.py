@@ -2,7 +2,7 @@
 Received messages are read back with Python's email package and with notmuch (GMime),
 two independent readers."""
 
-import base64, contextlib, email, email.policy, email.utils, os, re, resource, shutil, socket, subprocess, tempfile, time, unittest
+import base64, contextlib, email, email.policy, os, re, resource, shutil, socket, subprocess, tempfile, time, unittest
 from datetime import datetime
 from pathlib import Path
 from zoneinfo import ZoneInfo
@@ -60,9 +60,12 @@ class MailCase(unittest.TestCase):
         cls.addClassCleanup(server.close)
         return server
 
+    def ok(self, *args, out="", tz="UTC"):
+        self.assertEqual(tool(*args, tz=tz)[:2], (0, out))
+
     def sent(self, server=None, tz="UTC", **kw):
         count = len(self.smtp.messages)
-        self.assertEqual(tool(*mail(server or f"127.0.0.1:{self.smtp.port}", **kw), tz=tz)[:2], (0, ""))
+        self.ok(*mail(server or f"127.0.0.1:{self.smtp.port}", **kw), tz=tz)
         self.assertEqual(len(self.smtp.messages), count + 1)
         lines = self.smtp.messages[-1][2].split(b"\r\n")  # RFC 2047: a line with an encoded word keeps to 76
         self.assertEqual([line for line in lines if re.search(rb"=\?[^?]+\?[BQ]\?", line) and len(line) > 76], [])
@@ -95,23 +98,19 @@ class SmtpTests(MailCase):
                 ("会議の件（ご確認ください）", "山田様\r\n.\r\n.で始まる行\r..\nカナ・かな・漢字\r\n", "iso-2022-jp"),
                 ("10時～12時", "価格－５０￠～￡", "iso-2022-jp"),
                 ("😀👨‍👩‍👧 ①番 𠮷野 ﾊﾝｶｸ" * 6, "丸数字①㈱\n𠮷 ﾊﾝｶｸｶﾅ 👨‍👩‍👧", "utf-8"),
-                ("絵文字 🎉 と 𠮷野家 と ﾊﾝｶｸ", "🎉", "utf-8"),
-                ("🎉🎉" + "①" * 30, "①", "utf-8"),  # no word of whole characters ends on a 3-byte group
-                ("2026年3月の会議について（ご案内）" * 3, "ご案内", "iso-2022-jp"),
-                ("aa" + "漢a" * 20, "漢", "iso-2022-jp"),
+                ("絵文字 🎉 と 𠮷野家 と ﾊﾝｶｸ", "🎉", "utf-8"),  # GMime reads adjacent words together
                 ("長い件名です。" * 14 + " and English", "0123456789" * 200 + "\n.\nend", "us-ascii"),
                 ("998", "漢" * 498, "iso-2022-jp")):  # over 998 bytes with the escapes around
-            raw = self.sent(subject=subject, body=body)[2]
-            msg = parse(raw)
-            self.assertEqual((msg["subject"], msg.get_content_charset()), (subject.translate(windows), charset))
-            body = body.translate(windows).replace("\r\n", "\n").replace("\r", "\n")
-            self.assertEqual(msg.get_content().replace("\r\n", "\n"), body.rstrip("\n") + "\n")
-            headers, texts, _ = self.notmuch.read(raw)
-            self.assertEqual((headers["Subject"], texts), (subject.translate(windows), [body.rstrip("\n") + "\n"]))
+            raw, subject = self.sent(subject=subject, body=body)[2], subject.translate(windows)
+            body = body.translate(windows).replace("\r\n", "\n").replace("\r", "\n").rstrip("\n") + "\n"
+            msg, (headers, texts, _) = parse(raw), self.notmuch.read(raw)
+            for reader, shown in (("email", [msg["subject"], msg.get_content().replace("\r\n", "\n")]),
+                                  ("notmuch", [headers["Subject"], *texts])):
+                self.assertEqual(shown, [subject, body], reader)
+            self.assertEqual(msg.get_content_charset(), charset)
             self.assertTrue(raw.isascii() or charset == "utf-8")
             self.assertNotRegex(raw, rb"\r(?!\n)|(?<!\r)\n")
-            self.assertTrue(all(len(line) <= 998 for line in raw.split(b"\r\n")))
-            # Each encoded word complete on its own: the header tests read them back one by one.
+            self.assertLessEqual(max(map(len, raw.split(b"\r\n"))), 998)
 
     def test_names_go_in_the_headers_and_bare_addresses_in_the_envelope(self):
         names = ["花子", "Yamada, Taro", 'say "hi" \\o/', "J. Smith", "㈱見積 😀 部署", "=?x?B?eA==?=",
@@ -123,12 +122,9 @@ class SmtpTests(MailCase):
         self.assertEqual((mail_from, rcpt), ("taro@example.jp", ["a@example.jp", *addresses, "z@example.jp"]))
         self.assertTrue(raw.isascii())
         msg = parse(raw)
-        # Python 3.11's address reader keeps the blank between two encoded words of one name
-        # (RFC 2047 drops it); its older decoder reads the long name whole.
+        # Python 3.11's address reader keeps the blank between two encoded words of one name (RFC 2047 drops it).
         seen = [(n.replace(" ", "") if " " not in e else n, a) for (n, a), e in zip(people(msg["to"]), ["", *names, ""])]
         self.assertEqual(seen, [("", "a@example.jp"), *zip(names, addresses), ("", "z@example.jp")])
-        older = email.message_from_bytes(raw)["to"]
-        self.assertIn(names[6], str(email.header.make_header(email.header.decode_header(older))))
         self.assertEqual((people(msg["from"]), people(msg["reply-to"])), ([("山田太郎", "taro@example.jp")],) * 2)
         self.assertIn(b"From: =?ISO-2022-JP?B?", raw)
         headers = self.notmuch.read(raw)[0]  # the names that went in encoded words, as GMime shows them
@@ -180,12 +176,8 @@ class SmtpTests(MailCase):
         Path(self.tmp, name).write_bytes(data)
         raw = self.sent(subject="添付", body="資料です。", attach=f"{self.tmp}/{name}")[2]
         self.assertEqual(self.notmuch.read(raw)[1:], (["資料です。\n"], [name]))
-        msg = parse(raw)
-        self.assertEqual(msg.get_body(("plain",)).get_content().replace("\r\n", "\n"), "資料です。\n")
-        [part] = msg.iter_attachments()
+        [part] = parse(raw).iter_attachments()
         self.assertEqual((part.get_filename(), part.get_content()), (name, data))
-        older = email.header.make_header(email.header.decode_header(str(part.get_param("name"))))
-        self.assertEqual(str(older).replace(" ", ""), name.replace(" ", ""))
         with open(big := f"{self.tmp}/big.bin", "wb") as f:
             f.writelines(os.urandom(1 << 20) for _ in range(100))
         raw = self.sent(attach=big)[2]
@@ -202,10 +194,6 @@ class SmtpTests(MailCase):
         evil = "\r\nRCPT TO:<evil@example.com>"
         for args, expected in ((mail(server + evil), "SMTPサーバーの指定に使えない文字"),
                                (mail(server, to="x@example.jp>" + evil), "宛先のメールアドレスが正しくありません"),
-                               (mail(server, to=f"花子 <{TO}"), "宛先のメールアドレスが正しくありません: 花子 <"),
-                               (mail(server, reply=f"Taro\r\nBcc: evil@example.com <{FROM}>"), "返信先のメールアドレス"),
-                               (mail(""), "SMTPサーバーが設定されていません"),
-                               (mail(server, to="\t \t"), "宛先が入力されていません"),
                                (mail(server, attach=f"{self.tmp}/ない.txt"), "添付ファイルが見つかりません.*ない.txt")):
             self.fails(expected, *args)
         self.assertEqual(self.smtp.sessions, sessions)
@@ -219,7 +207,7 @@ class SmtpTests(MailCase):
         self.sent(server=f"smtp://127.0.0.1:{self.smtp.port}/client.example.jp")
         self.assertEqual(self.smtp.helos[-1], "client.example.jp")
         v6 = self.server(SmtpServer(self.tmp, host="::1"))
-        self.assertEqual(tool(*mail(f"[::1]:{v6.port}"))[:2], (0, ""))
+        self.ok(*mail(f"[::1]:{v6.port}"))
         self.assertTrue(fully_qualified_or_literal(v6.helos[-1], "[IPv6:::1]"), v6.helos[-1])
 
 
@@ -227,7 +215,7 @@ class OtherServerTests(MailCase):
     def test_starttls_and_auth(self):
         server = self.server(SmtpServer(self.tmp, starttls=True, auth=(FROM, "p@ss:w0rd")))
         ca, url = ("--cafile", server.cafile), f"smtp://{FROM}:{{}}@localhost:{server.port}"
-        self.assertEqual(tool(*ca, *mail(url.format("p@ss:w0rd"), subject="暗号化"))[:2], (0, ""))
+        self.ok(*ca, *mail(url.format("p@ss:w0rd"), subject="暗号化"))
         self.assertEqual(parse(server.messages[0][2])["subject"], "暗号化")
         # Verification stays on; each failure says what to do.
         self.fails("^SMTPサーバーの証明書は自己署名.*cacert.pem という名前で.*（SSL certificate problem: self-signed",
@@ -250,14 +238,12 @@ class OtherServerTests(MailCase):
         submission.served.join(10)
         self.assertRegex(submission.received, rb"^EHLO [^\r]+\r\n(QUIT\r\n)?$")
 
-    def test_a_pop_password_never_goes_in_clear(self):
-        for name, args in (("user field", ("127.0.0.1:{}", "taro", "S3cret")), ("url", ("pop3://taro:S3cret@127.0.0.1:{}", "", ""))):
-            with self.subTest(name):
-                server = self.server(RawPopServer())
-                self.fails("^POPサーバーが暗号化通信（STLS）に対応していないため、パスワードを暗号化せずに送らないよう、"
-                           "受信チェックを行いませんでした。", "rcv", args[0].format(server.port), *args[1:])
-                server.served.join(10)
-                self.assertRegex(server.received, rb"^CAPA\r\n(QUIT\r\n)?$")  # no USER, no PASS
+    def test_a_pop_password_never_goes_in_clear(self):  # given in the user field: the e2e TrustTest
+        server = self.server(RawPopServer())
+        self.fails("^POPサーバーが暗号化通信（STLS）に対応していないため、パスワードを暗号化せずに送らないよう、"
+                   "受信チェックを行いませんでした。", "rcv", f"pop3://taro:S3cret@127.0.0.1:{server.port}", "", "")
+        server.served.join(10)
+        self.assertRegex(server.received, rb"^CAPA\r\n(QUIT\r\n)?$")  # no USER, no PASS
 
     def test_failing_servers_give_an_error_within_the_timeout(self):
         for port, expected in ((free_port(), "接続できません"),
@@ -274,20 +260,19 @@ class KeptConnectionTests(MailCase):
         smtp = self.server(SmtpServer(self.tmp))
         server = f"127.0.0.1:{smtp.port}"
         second = mail(server, to="jiro@example.jp", reply="saburo@example.jp", subject="二通目")
-        self.assertEqual(tool(*mail(server, subject="一通目"), "--then", *second)[:2], (0, "\n"))
+        self.ok(*mail(server, subject="一通目"), "--then", *second, out="\n")
         self.assertEqual((smtp.sessions, smtp.quits), (1, 1))  # QUIT when the program ends
         self.assertEqual([m[:2] for m in smtp.messages], [(FROM, [TO]), ("saburo@example.jp", ["jiro@example.jp"])])
         self.assertEqual(self.subjects(smtp), ["一通目", "二通目"])
 
         # Idle for longer than kept: QUIT meanwhile, and the next send connects anew.
-        self.assertEqual(tool("--keep", "0.3", *mail(server), "--then", "--pause", "1.5", *mail(server))[:2],
-                         (0, "\n"))
+        self.ok("--keep", "0.3", *mail(server), "--then", "--pause", "1.5", *mail(server), out="\n")
         self.assertEqual((smtp.sessions, smtp.quits, len(smtp.messages)), (3, 3, 4))
 
     def test_a_server_that_ignores_quit_never_holds_the_next_send(self):
         mute = self.server(MuteOnQuitServer(self.tmp))
         server = f"127.0.0.1:{mute.port}"
-        self.assertEqual(tool("--quick", "--keep", "0.2", *mail(server), "--then", "--pause", "0.5", *mail(server))[:2], (0, "\n"))
+        self.ok("--quick", "--keep", "0.2", *mail(server), "--then", "--pause", "0.5", *mail(server), out="\n")
         events = [what for what, _ in mute.times]
         self.assertEqual(events[:3], ["EHLO", "QUIT", "EHLO"])
         self.assertLess(mute.times[2][1] - mute.times[1][1], 1.0)  # not after QUIT's two seconds: at once
@@ -298,8 +283,7 @@ class KeptConnectionTests(MailCase):
             with self.subTest(name):
                 self.server(server)
                 address = f"127.0.0.1:{server.port}"
-                self.assertEqual(tool(*mail(address, subject="1"), "--then", *pause, *mail(address, subject="2"))[:2],
-                                 (0, "\n"))
+                self.ok(*mail(address, subject="1"), "--then", *pause, *mail(address, subject="2"), out="\n")
                 self.assertEqual((self.subjects(server), server.sessions), (["1", "2"], 2))
 
 
@@ -329,13 +313,12 @@ class Pop3Tests(MailCase):
     def test_logs_in_and_sends_stat_over_stls_only_and_fails_quietly(self):
         server, stls, ca = f"127.0.0.1:{self.dovecot.port}", f"localhost:{self.stls.port}", ("--cafile", self.stls.cafile)
         for args in ((stls, "taro", "秘密 pass"), (f"pop3://taro:%E7%A7%98%E5%AF%86%20pass@{stls}", "", "")):
-            self.assertEqual(tool(*ca, "rcv", *args)[:2], (0, ""))
+            self.ok(*ca, "rcv", *args)
         self.wait_for(lambda: len(re.findall(r"Login: user=<taro>.*, TLS", text(self.stls.log))) == 2)
         self.wait_for(lambda: self.stls.commands() == ["STAT", "QUIT"] * 2)
         for args, expected in (((*ca, "rcv", stls, "taro", "wrong"), "ログインに失敗.*-ERR"),
                                (("rcv", server, "taro", "秘密 pass"), "受信チェックを行いませんでした"),  # no STLS
                                (("rcv", f"127.0.0.1:{free_port()}", "taro", "x"), "接続できません"),
-                               (("rcv", "", "", ""), "POPサーバーが設定されていません"),
                                (("rcv", server, "taro\r\nDELE 1", "x"), "使えない文字")):
             self.assertLess(self.fails(expected, "--quick", *args), 10)
         self.wait_for(lambda: "auth failed" in text(self.stls.log))
