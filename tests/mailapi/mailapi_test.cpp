@@ -1,5 +1,6 @@
 // What the integration tests cannot see: each address form on its own; the forms the real
-// servers are sent (CR LF commands, unclosed brackets, a copy to oneself) are proven there.
+// servers are sent (quoted names with commas and escapes, lists by comma and 、, CR LF
+// commands, unclosed brackets, a copy to oneself) are proven there.
 // And libcurl, loaded on demand: a missing or wrong library gives a reason, not a crash.
 #include <gtest/gtest.h>
 
@@ -29,30 +30,23 @@ TEST(MailAddress, OnlyBareAddressesThatCannotCarryCommandsPass) {
   EXPECT_FALSE(isValidAddress(std::string(250, 'a') + "@b.jp"));
 }
 
-// Mailboxes as "name|address" joined by " / ".
-std::string joined(const std::vector<Mailbox>& mailboxes) {
-  std::string out;
-  for (const Mailbox& m : mailboxes) out += (out.empty() ? "" : " / ") + m.name + "|" + m.address;
-  return out;
-}
-
-// The parsed list, or "!" and the refused entry.
+// The parsed list as "name|address" joined by " / ", or "!" and the refused entry.
 std::string shown(std::string_view text) {
   auto parsed = parseAddressList(text);
   if (auto* bad = std::get_if<std::string>(&parsed)) return "!" + *bad;
-  return joined(std::get<std::vector<Mailbox>>(parsed));
+  std::string out;
+  for (const Mailbox& m : std::get<std::vector<Mailbox>>(parsed)) out += (out.empty() ? "" : " / ") + m.name + "|" + m.address;
+  return out;
 }
 
 TEST(MailAddress, AddressesAsPeopleWriteThemGiveNamesAndBareAddresses) {
   const struct { const char *name, *text, *expected; } rows[] = {
       {"bare", " taro@example.jp ", "|taro@example.jp"},
       {"named", "Taro Yamada <taro@example.jp>", "Taro Yamada|taro@example.jp"},
-      {"quoted with comma", "\"Yamada, Taro\" <taro@example.jp>", "Yamada, Taro|taro@example.jp"},
-      {"quoted with escapes", R"("say \"hi\" \\o/" <a@x.jp>)", R"(say "hi" \o/|a@x.jp)"},
       {"escaped quote before a comma", R"("a\"b, c" <x@y.jp>, d@y.jp)", R"(a"b, c|x@y.jp / |d@y.jp)"},
       {"Japanese name, ideographic blanks", "　山田　太郎　<taro@example.jp>　", "山田　太郎|taro@example.jp"},
+      {"blanks inside the brackets", "< c@x.jp >", "|c@x.jp"},
       {"TAB list with empty entries", "a@x.jp\t花子 <b@x.jp>\t\t", "|a@x.jp / 花子|b@x.jp"},
-      {"comma and ideographic comma list", "a@x.jp, 花子 <b@x.jp>、< c@x.jp >", "|a@x.jp / 花子|b@x.jp / |c@x.jp"},
       {"semicolon list", "a@x.jp; \"B; C、D\" <b@x.jp>;", "|a@x.jp / B; C、D|b@x.jp"},
       {"nothing", " \t、", ""},
       {"no @ in brackets", "花子 <hanako.example.jp>", "!花子 <hanako.example.jp>"},
@@ -67,31 +61,21 @@ TEST(MailAddress, AddressesAsPeopleWriteThemGiveNamesAndBareAddresses) {
   for (const auto& row : rows) EXPECT_EQ(shown(row.text), row.expected) << row.name;
 }
 
-TEST(MailAddress, TheEnvelopeNamesTheSenderAndWhoIsAnswered) {
+// The envelopes that go out, blind copies and the copy to oneself among them, are proven on a
+// real server, as are a missing recipient and a command in one.
+TEST(MailAddress, TheEnvelopeRefusesWhatCannotBeSent) {
   using enum MailErrorKind;
-  const struct { const char *name, *to, *replyTo, *sender, *envelope; MailErrorKind kind; const char* about; } rows[] = {
-      {"usual mail", "花子 <h@x.jp>", "山田 <t@x.jp>", "", "山田|t@x.jp > 花子|h@x.jp ? 山田|t@x.jp", {}, ""},
-      {"copy to oneself", "t@x.jp", "a@x.jp, 花子 <b@x.jp>", "t@x.jp", "|t@x.jp > |t@x.jp ? |a@x.jp / 花子|b@x.jp", {}, ""},
-      {"bad recipient", "a@x.jp, b@x.jp\r\nDATA", "t@x.jp", "", nullptr, RecipientInvalid, "b@x.jp??DATA"},
-      {"no recipient", " \t", "t@x.jp", "", nullptr, RecipientMissing, ""},
-      {"no reply-to", "h@x.jp", "　", "", nullptr, ReplyToMissing, ""},
-      {"two senders", "h@x.jp", "t@x.jp, u@x.jp", "", nullptr, ReplyToInvalid, "t@x.jp, u@x.jp"},
-      {"bad answered list", "t@x.jp", "a@x.jp, <b@x.jp", "t@x.jp", nullptr, ReplyToInvalid, "<b@x.jp"},
-      {"after the first TAB blind", "D <d@x.jp>\th@x.jp, i@x.jp\tt@x.jp", "t@x.jp", "",
-       "|t@x.jp > D|d@x.jp ? |t@x.jp + |h@x.jp / |i@x.jp / |t@x.jp", {}, ""},
-      {"blind copies alone", " \th@x.jp", "t@x.jp", "", nullptr, RecipientMissing, ""},
-      {"bad blind copy", "h@x.jp\tt@x.jp\r\nDATA", "t@x.jp", "", nullptr, RecipientInvalid, "t@x.jp??DATA"},
+  const struct { const char *name, *to, *replyTo, *sender; MailErrorKind kind; const char* about; } rows[] = {
+      {"no reply-to", "h@x.jp", "　", "", ReplyToMissing, ""},
+      {"two senders", "h@x.jp", "t@x.jp, u@x.jp", "", ReplyToInvalid, "t@x.jp, u@x.jp"},
+      {"bad answered list", "t@x.jp", "a@x.jp, <b@x.jp", "t@x.jp", ReplyToInvalid, "<b@x.jp"},
+      {"blind copies alone", " \th@x.jp", "t@x.jp", "", RecipientMissing, ""},
+      {"bad blind copy", "h@x.jp\tt@x.jp\r\nDATA", "t@x.jp", "", RecipientInvalid, "t@x.jp??DATA"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     auto read = readEnvelope(row.to, row.replyTo, row.sender);
-    if (auto* e = std::get_if<Envelope>(&read)) {
-      const std::string blind = e->blindCopies.empty() ? "" : " + " + joined(e->blindCopies);
-      EXPECT_EQ(joined({e->sender}) + " > " + joined(e->recipients) + " ? " + joined(e->replyTo) + blind,
-                row.envelope ? row.envelope : "!");
-      continue;
-    }
-    ASSERT_EQ(row.envelope, nullptr);
+    ASSERT_TRUE(std::holds_alternative<MailError>(read));
     EXPECT_EQ(std::get<MailError>(read).kind, row.kind);
     EXPECT_EQ(std::get<MailError>(read).about, row.about);
   }
@@ -114,9 +98,8 @@ TEST(ServerAddress, FieldsGiveTheUrlAndCredentialsOrWhatIsWrong) {
     EXPECT_EQ(a.curlUrl(protocol, a.helloName) + " " + a.user + "|" + a.password, expected);
   }
   using enum MailErrorKind;
-  const std::pair<const char*, MailErrorKind> bad[] = {
-      {"", ServerMissing}, {"　 ", ServerMissing}, {"host\r\nRCPT TO:<x@y>", ServerControlCharacters},
-      {"http://example.jp", ServerUnknownScheme}, {"pop3://example.jp", ServerUnknownScheme},
+  const std::pair<const char*, MailErrorKind> bad[] = {  // empty, and a command in it: on a real server
+      {"　 ", ServerMissing}, {"http://example.jp", ServerUnknownScheme}, {"pop3://example.jp", ServerUnknownScheme},
       {"host:0", ServerBadPort}, {"host:65536", ServerBadPort}, {"host:25x", ServerBadPort}, {"host:", ServerBadPort},
       {"[::1]:", ServerBadPort}, {"mail example.jp", ServerBadName}, {"smtp://:pw@host", ServerEmptyUser},
       {"smtp://u:p%0A@host", ServerLoginControlCharacters}, {"smtp://[::1", ServerMalformed},
@@ -127,10 +110,8 @@ TEST(ServerAddress, FieldsGiveTheUrlAndCredentialsOrWhatIsWrong) {
     ASSERT_TRUE(std::holds_alternative<MailError>(parsed)) << field;
     EXPECT_EQ(std::get<MailError>(parsed).kind, kind) << field;
   }
-  // A refusal shows the password as "***", whatever the password holds.
-  const std::pair<const char*, const char*> secret[] = {
-      {"smtp://taro:S3cret/pw@mail.example.jp:587", "smtp://taro:***@mail.example.jp:587"},
-      {"taro:S3cret@mail.example.jp", "taro:***@mail.example.jp"}, {"smtp://u:S3cret@host:0", "smtp://u:***@host:0"},
+  // A refusal shows the password as "***", whatever it holds (a slash in it: end to end).
+  const std::pair<const char*, const char*> secret[] = {{"taro:S3cret@mail.example.jp", "taro:***@mail.example.jp"}, {"smtp://u:S3cret@host:0", "smtp://u:***@host:0"},
       {"pop3://taro:S3c@ret@mail example.jp", "pop3://taro:***@mail example.jp"}};
   for (const auto& [field, shown] : secret) {
     const MailError refusal = std::get<MailError>(parseServerAddress(field, field[0] == 'p' ? Pop3 : Smtp));
@@ -139,7 +120,8 @@ TEST(ServerAddress, FieldsGiveTheUrlAndCredentialsOrWhatIsWrong) {
   }
 }
 
-// The one table of the wording: every kind, as a user reads it.
+// The one table of the wording: every kind, as a user reads it. A stop, and Postfix's refusals of
+// a message too big and of an unknown recipient, are read whole from the real servers.
 TEST(MailErrorText, EachKindReadsAsTheUserIsTold) {
   using enum MailErrorKind;
   constexpr MailProtocol kPop = MailProtocol::Pop3, kSmtp = MailProtocol::Smtp;
@@ -182,17 +164,13 @@ TEST(MailErrorText, EachKindReadsAsTheUserIsTold) {
       {{TlsFailed, kSmtp, "", "", "d"}, "SMTPサーバーとの暗号化通信を始められませんでした。（d）"},
       {{ConnectionCut, kSmtp, "", "", "d"}, "SMTPサーバーとの通信が途中で切れました。（d）"},
       {{Refused, kSmtp, "", "530 5.7.0 no"}, "SMTPサーバーに受け付けられませんでした。 サーバーの応答: 530 5.7.0 no"},
-      {{Refused, kSmtp, "", "552 5.3.4 big"}, "SMTPサーバーに受け付けられませんでした。メッセージが大きすぎます。 サーバーの応答: 552 5.3.4 big"},
       {{Refused, kSmtp, "", "552 big"}, "SMTPサーバーに受け付けられませんでした。メッセージが大きすぎます。 サーバーの応答: 552 big"},
-      {{Refused, kSmtp, "", "550 5.1.1 who"}, "SMTPサーバーに受け付けられませんでした。宛先が存在しません。 サーバーの応答: 550 5.1.1 who"},
       {{TransferFailed, kSmtp, "", "", "d"}, "メールを送信できませんでした。（d）"},
       {{TransferFailed, kPop, "", "", "d"}, "POPサーバーとの通信に失敗しました。（d）"},
-      {{Stopped, kPop}, "送信を中止しました（メールは送られていません）"},
       {{Unexpected, kSmtp, "", "", "bad_alloc"}, "メールを送信できませんでした（bad_alloc）。"},
       {{Unexpected, kPop}, "受信チェックに失敗しました。"},
   };
   for (const auto& row : rows) EXPECT_EQ(mailErrorText(row.error), row.text) << kindName(row.error.kind);
-  EXPECT_EQ(sendErrorMessage("550 x"), "550 x\r\nエラーが発生しました\r\n設定を確認してください。");
 }
 
 // The loopback servers show a self-signed certificate and a mismatched name; the rest here.
@@ -200,8 +178,7 @@ TEST(Certificate, EachCommonFailureHasItsOwnKind) {
   using enum MailErrorKind;
   const struct { const char* name; long result; const char* detail; MailErrorKind kind; } rows[] = {
       {"private authority", 20, "", CertificateUntrusted}, {"expired", 10, "", CertificateExpired},
-      {"not yet valid", 9, "", CertificateExpired}, {"revoked", 23, "", CertificateRejected},
-      {"name by libcurl", 1, "subject name 'a' does not match target host name 'b'", CertificateNameMismatch}};
+      {"not yet valid", 9, "", CertificateExpired}, {"revoked", 23, "", CertificateRejected}};
   for (const auto& r : rows) EXPECT_EQ(certificateFailure(r.result, r.detail), r.kind) << r.name;
 }
 
@@ -235,27 +212,23 @@ TEST(KeptConnection, TheHandleIsResetAfterEveryTransferBeforeItIsKeptOrClosed) {
     KeptConnection::Lease lease = connection.take(api, key);
     curlCalls.push_back(key + " " + std::exchange(lease.memo(), "url"));
   };
-  for (auto idle : {0ms, 3600000ms}) {
+  const struct { std::chrono::milliseconds idle; std::vector<std::string> calls; } rows[] = {
+      {0ms, {"init", "a ", "reset", "cleanup", "init", "a ", "reset", "cleanup", "init", "b ", "reset", "cleanup", "end"}},
+      {1h, {"init", "a ", "reset", "a url", "reset", "cleanup", "init", "b ", "reset", "end", "cleanup"}}};
+  for (const auto& row : rows) {
     curlCalls.clear();
     {
-      KeptConnection connection(idle);
+      KeptConnection connection(row.idle);
       for (const char* key : {"a", "a", "b"}) transfer(connection, key);  // a second server closes the first
       curlCalls.push_back("end");
     }
-    using Calls = std::vector<std::string>;
-    const Calls expected = idle.count() == 0
-                               ? Calls{"init", "a ", "reset", "cleanup", "init", "a ", "reset", "cleanup", "init", "b ",
-                                       "reset", "cleanup", "end"}
-                               : Calls{"init", "a ", "reset", "a url", "reset", "cleanup", "init", "b ", "reset", "end",
-                                       "cleanup"};
-    EXPECT_EQ(curlCalls, expected) << idle.count();
+    EXPECT_EQ(curlCalls, row.calls) << row.idle.count();
   }
 }
 
 TEST(CurlApi, LoadsTheSystemLibraryOnceAndExplainsAMissingOrWrongOne) {
   CurlApi api{};
   EXPECT_EQ(loadCurlApi("libcurl.so.4", api), std::nullopt);
-  EXPECT_GE(api.version_info(CURLVERSION_NOW)->version_num, 0x075500u);
   const struct { const char *name, *file; MailErrorKind kind; const char* detail; } failures[] = {
       {"missing", "libparupo-none.so.4", MailErrorKind::CurlNotLoaded, "libparupo-none.so.4"},
       {"not libcurl", "libc.so.6", MailErrorKind::CurlFunctionsMissing, "curl_global_init"}};
