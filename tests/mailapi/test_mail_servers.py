@@ -7,7 +7,7 @@ from datetime import datetime
 from pathlib import Path
 from zoneinfo import ZoneInfo
 
-from mail_servers import (Dovecot, ForgetfulServer, MuteOnQuitServer, Notmuch, Postfix, RawPopServer, RawServer,
+from mail_servers import (Dovecot, ForgetfulServer, MuteOnQuitServer, Notmuch, Postfix, RawServer,
                           SlowServer, SmtpServer, free_port, text)
 
 TOOL = os.environ["PARUPO_MAILTOOL"]
@@ -63,9 +63,9 @@ class MailCase(unittest.TestCase):
     def ok(self, *args, out="", tz="UTC"):
         self.assertEqual(tool(*args, tz=tz)[:2], (0, out))
 
-    def sent(self, server=None, tz="UTC", **kw):
+    def sent(self, tz="UTC", **kw):
         count = len(self.smtp.messages)
-        self.ok(*mail(server or f"127.0.0.1:{self.smtp.port}", **kw), tz=tz)
+        self.ok(*mail(f"127.0.0.1:{self.smtp.port}", **kw), tz=tz)
         self.assertEqual(len(self.smtp.messages), count + 1)
         lines = self.smtp.messages[-1][2].split(b"\r\n")  # RFC 2047: a line with an encoded word keeps to 76
         self.assertEqual([line for line in lines if re.search(rb"=\?[^?]+\?[BQ]\?", line) and len(line) > 76], [])
@@ -189,11 +189,7 @@ class SmtpTests(MailCase):
         first, last = (line[4:] for line in SmtpServer.LONG_REFUSAL)
         self.fails(re.escape(first) + ".*" + re.escape(last) + "$", *mail(server, to="refuse-long@example.jp"))
 
-    def test_ehlo_gives_a_fully_qualified_name_or_the_address_literal_or_the_name_asked_for(self):
-        self.sent()
-        self.assertTrue(fully_qualified_or_literal(self.smtp.helos[-1], "[127.0.0.1]"), self.smtp.helos[-1])
-        self.sent(server=f"smtp://127.0.0.1:{self.smtp.port}/client.example.jp")
-        self.assertEqual(self.smtp.helos[-1], "client.example.jp")
+    def test_ehlo_over_ipv6_gives_a_fully_qualified_name_or_the_v6_address_literal(self):  # IPv4: PostfixTests
         v6 = self.server(SmtpServer(self.tmp, host="::1"))
         self.ok(*mail(f"[::1]:{v6.port}"))
         self.assertTrue(fully_qualified_or_literal(v6.helos[-1], "[IPv6:::1]"), v6.helos[-1])
@@ -225,13 +221,6 @@ class OtherServerTests(MailCase):
                    *mail("127.0.0.2:587"))
         submission.served.join(10)
         self.assertRegex(submission.received, rb"^EHLO [^\r]+\r\n(QUIT\r\n)?$")
-
-    def test_a_pop_password_never_goes_in_clear(self):  # given in the user field: the e2e TrustTest
-        server = self.server(RawPopServer())
-        self.fails("^POPサーバーが暗号化通信（STLS）に対応していないため、パスワードを暗号化せずに送らないよう、"
-                   "受信チェックを行いませんでした。", "rcv", f"pop3://taro:S3cret@127.0.0.1:{server.port}", "", "")
-        server.served.join(10)
-        self.assertRegex(server.received, rb"^CAPA\r\n(QUIT\r\n)?$")  # no USER, no PASS
 
     def test_failing_servers_give_an_error_within_the_timeout(self):
         for port, expected in ((free_port(), "接続できません"),
@@ -300,17 +289,18 @@ class Pop3Tests(MailCase):
 
     def test_logs_in_and_sends_stat_over_stls_only_and_fails_quietly(self):
         server, stls, ca = f"127.0.0.1:{self.dovecot.port}", f"localhost:{self.stls.port}", ("--cafile", self.stls.cafile)
-        for args in ((stls, "taro", "秘密 pass"), (f"pop3://taro:%E7%A7%98%E5%AF%86%20pass@{stls}", "", "")):
+        url = "pop3://taro:%E7%A7%98%E5%AF%86%20pass@{}"  # 秘密 pass
+        for args in ((stls, "taro", "秘密 pass"), (url.format(stls), "", "")):
             self.ok(*ca, "rcv", *args)
         self.wait_for(lambda: len(re.findall(r"Login: user=<taro>.*, TLS", text(self.stls.log))) == 2)
         self.wait_for(lambda: self.stls.commands() == ["STAT", "QUIT"] * 2)
         for args, expected in (((*ca, "rcv", stls, "taro", "wrong"), "ログインに失敗.*-ERR"),
-                               (("rcv", server, "taro", "秘密 pass"), "受信チェックを行いませんでした"),  # no STLS
+                               (("rcv", url.format(server), "", ""), "受信チェックを行いませんでした"),  # no STLS
                                (("rcv", f"127.0.0.1:{free_port()}", "taro", "x"), "接続できません"),
                                (("rcv", server, "taro\r\nDELE 1", "x"), "使えない文字")):
             self.assertLess(self.fails(expected, "--quick", *args), 10)
         self.wait_for(lambda: "auth failed" in text(self.stls.log))
-        self.assertNotIn("Login:", text(self.dovecot.log))  # the plain server never saw the password
+        self.assertNotIn("Login:", text(self.dovecot.log))  # the plain server, which takes it, never saw the password
 
 
 class PostfixTests(MailCase):
