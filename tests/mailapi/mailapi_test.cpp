@@ -106,9 +106,14 @@ TEST(ServerAddress, FieldsGiveTheUrlAndCredentialsOrWhatIsWrong) {
     ASSERT_TRUE(std::holds_alternative<MailError>(parsed)) << field;
     EXPECT_EQ(std::get<MailError>(parsed).kind, kind) << field;
   }
-  // A refusal shows the password as "***", whatever it holds (a slash in it: end to end).
+  // A refusal shows the password as "***", whatever it holds (a slash in it: end to end), and
+  // a "://" counts as the scheme's end only after a scheme's name.
   const std::pair<const char*, const char*> secret[] = {{"taro:S3cret@mail.example.jp", "taro:***@mail.example.jp"}, {"smtp://u:S3cret@host:0", "smtp://u:***@host:0"},
-      {"pop3://taro:S3c@ret@mail example.jp", "pop3://taro:***@mail example.jp"}};
+      {"pop3://taro:S3c@ret@mail example.jp", "pop3://taro:***@mail example.jp"},
+      {"taro:S3cret@smtp://mail.example.jp", "taro:***@smtp://mail.example.jp"},
+      {"taro:a://S3cret@mail.example.jp", "taro:***@mail.example.jp"},
+      {"smtp://u:a://S3cret@host:0", "smtp://u:***@host:0"},
+      {"1smtp://u:S3cret@host", "1smtp:***@host"}};
   for (const auto& [field, shown] : secret) {
     const MailError refusal = std::get<MailError>(parseServerAddress(field, field[0] == 'p' ? Pop3 : Smtp));
     EXPECT_EQ(mailErrorText(refusal).find("S3c"), std::string::npos) << field;
