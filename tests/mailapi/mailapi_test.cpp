@@ -106,9 +106,14 @@ TEST(ServerAddress, FieldsGiveTheUrlAndCredentialsOrWhatIsWrong) {
     ASSERT_TRUE(std::holds_alternative<MailError>(parsed)) << field;
     EXPECT_EQ(std::get<MailError>(parsed).kind, kind) << field;
   }
-  // A refusal shows the password as "***", whatever it holds (a slash in it: end to end).
+  // A refusal shows the password as "***", whatever it holds (a slash in it: end to end), and
+  // a "://" counts as the scheme's end only after a scheme's name.
   const std::pair<const char*, const char*> secret[] = {{"taro:S3cret@mail.example.jp", "taro:***@mail.example.jp"}, {"smtp://u:S3cret@host:0", "smtp://u:***@host:0"},
-      {"pop3://taro:S3c@ret@mail example.jp", "pop3://taro:***@mail example.jp"}};
+      {"pop3://taro:S3c@ret@mail example.jp", "pop3://taro:***@mail example.jp"},
+      {"taro:S3cret@smtp://mail.example.jp", "taro:***@smtp://mail.example.jp"},
+      {"taro:a://S3cret@mail.example.jp", "taro:***@mail.example.jp"},
+      {"smtp://u:a://S3cret@host:0", "smtp://u:***@host:0"},
+      {"1smtp://u:S3cret@host", "1smtp:***@host"}};
   for (const auto& [field, shown] : secret) {
     const MailError refusal = std::get<MailError>(parseServerAddress(field, field[0] == 'p' ? Pop3 : Smtp));
     EXPECT_EQ(mailErrorText(refusal).find("S3c"), std::string::npos) << field;
@@ -131,7 +136,15 @@ TEST(MailErrorText, EachPieceOfASentenceIsFilledIn) {
       {{CurlTooOld, kSmtp, "c.so", "", "7.1"}, "メールの送受信に必要な libcurl（c.so）を読み込めませんでした（版 7.1 は古すぎます。7.85.0 以降が必要です）。"},
       {{TransferSetupFailed}, "メール送信の準備ができませんでした（libcurl の初期化に失敗）。"},
       {{TransferSetupFailed, kPop}, "受信チェックの準備ができませんでした（libcurl の初期化に失敗）。"},
-      {{TimedOut, kSmtp, "h:1", "", "t"}, "SMTPサーバー（h:1）から応答がないため中止しました。（t）"},
+      // libcurl's words only where the kind leaves open what happened
+      {{ConnectFailed, kSmtp, "h:1", "", "Failed to connect to h port 1: Couldn't connect to server"}, "SMTPサーバー（h:1）に接続できません。"},
+      {{TimedOut, kSmtp, "h:1", "", "t"}, "SMTPサーバー（h:1）から応答がないため中止しました。"},
+      {{TlsFailed, kPop, "", "", "wrong version number"}, "POPサーバーとの暗号化通信を始められませんでした。（wrong version number）"},
+      {{TransferFailed, kSmtp}, "メールを送信できませんでした。"},
+      {{CertificateUntrusted, kSmtp, "/p/cacert.pem"},  // no fingerprint known (not OpenSSL): no empty brackets
+       "SMTPサーバーの証明書は自己署名のものか、システムが信頼していない認証局が発行したものです。このサーバーを信頼する場合は、"
+       "まず証明書のSHA-256フィンガープリントがサーバーの提供者の公開しているものと同じであることを確かめてから、その証明書（または"
+       "認証局の証明書）を cacert.pem という名前でぱるぽのフォルダーに置く（/p/cacert.pem）か、システムの証明書ストアに追加してください。"},
       {{LoginRefused, kPop, "", "-ERR no", "d"}, "POPサーバーへのログインに失敗しました。ユーザー名とパスワードを確認してください。 サーバーの応答: -ERR no"},
       {{Refused, kSmtp, "", "530 5.7.0 no"}, "SMTPサーバーに受け付けられませんでした。 サーバーの応答: 530 5.7.0 no"},
       {{Refused, kSmtp, "", "552 big"}, "SMTPサーバーに受け付けられませんでした。メッセージが大きすぎます。 サーバーの応答: 552 big"},
@@ -164,6 +177,19 @@ TEST(Certificate, EachCommonFailureHasItsOwnKind) {
       {"private authority", 20, "", CertificateUntrusted}, {"expired", 10, "", CertificateExpired},
       {"not yet valid", 9, "", CertificateExpired}, {"revoked", 23, "", CertificateRejected}};
   for (const auto& r : rows) EXPECT_EQ(certificateFailure(r.result, r.detail), r.kind) << r.name;
+}
+
+// What curl_version_info says libcurl trusts by itself decides how cacert.pem is given; that the
+// joined bundle trusts both is proven on loopback servers.
+TEST(Certificate, TheTrustFileIsJoinedToTheBundleOfALibcurlWithoutACaFolder) {
+  CurlApi api{};
+  api.version_info = [](CURLversion) {
+    static curl_version_info_data info{};
+    info.cainfo = "/opt/curl/ca-bundle.crt";  // and no CA folder (capath)
+    return &info;
+  };
+  EXPECT_EQ(planTrust(builtInTrust(api)), (TrustPlan{.asCaFile = false, .systemBundle = "/opt/curl/ca-bundle.crt"}));
+  EXPECT_EQ(planTrust({.caFolder = "/etc/ssl/certs", .caBundle = "/etc/ssl/certs/ca-certificates.crt"}), TrustPlan{});
 }
 
 TEST(HelloName, AFullyQualifiedNameOrAnAddressLiteral) {

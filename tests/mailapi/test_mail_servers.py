@@ -8,7 +8,7 @@ from pathlib import Path
 from zoneinfo import ZoneInfo
 
 from mail_servers import (Dovecot, ForgetfulServer, MuteOnQuitServer, Notmuch, Postfix, RawServer,
-                          SlowServer, SmtpServer, free_port, text)
+                          SlowServer, SmtpServer, fingerprint, free_port, text)
 
 TOOL = os.environ["PARUPO_MAILTOOL"]
 SANITIZED = os.environ.get("PARUPO_SANITIZED") == "1"
@@ -201,12 +201,24 @@ class OtherServerTests(MailCase):
         server = self.server(SmtpServer(self.tmp, starttls=True, auth=(FROM, "p@ss:w0rd")))
         ca, url = ("--cafile", server.cafile), f"smtp://{FROM}:{{}}@localhost:{server.port}"
         self.ok(*ca, *mail(url.format("p@ss:w0rd")))
-        # Verification stays on; each failure says what to do.
-        self.fails("CertificateUntrusted", *mail(url.format("p@ss:w0rd")), says=["SSL certificate problem: self-signed"])
+        # Verification stays on; each failure says what to do, an untrusted certificate with its
+        # fingerprint to compare first, and none with libcurl's English.
+        sentence, _ = self.fails("CertificateUntrusted", *mail(url.format("p@ss:w0rd")),
+                                 says=[fingerprint(server.cafile)])
+        self.assertNotIn("SSL certificate problem", sentence)
         self.fails("CertificateNameMismatch", *ca, *mail(f"smtp://{FROM}:p@ss:w0rd@127.0.0.1:{server.port}"),
                    says=["127.0.0.1"])
         self.fails("LoginRefused", *ca, *mail(url.format("wrong")), ends=" 535 5.7.8 Authentication credentials invalid")
         self.assertEqual(len(server.messages), 1)
+
+    def test_cacert_pem_adds_to_the_bundle_of_a_libcurl_without_a_ca_folder(self):
+        system, own = (self.server(SmtpServer(Path(self.tmp, name).mkdir() or f"{self.tmp}/{name}", starttls=True))
+                       for name in ("system", "own"))
+        bundle_only = ("--bundle-only", system.cafile)
+        self.ok("--cafile", own.cafile, *bundle_only, *mail(f"localhost:{system.port}"))  # the system's store kept
+        self.ok("--cafile", own.cafile, *bundle_only, *mail(f"localhost:{own.port}"))
+        self.fails("CertificateUntrusted", *bundle_only, *mail(f"localhost:{own.port}"))
+        self.assertEqual((len(system.messages), len(own.messages)), (1, 1))
 
     def test_a_login_and_the_submission_port_never_go_in_clear(self):
         server = self.server(RawServer())
