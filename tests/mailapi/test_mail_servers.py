@@ -22,6 +22,13 @@ def tool(*args, tz="UTC"):
     return p.returncode, p.stdout.decode(), time.monotonic() - start
 
 
+def stopped(*args):
+    """The kinds of the tool's results (empty: went through) and the milliseconds from the stop
+    to the end of the call."""
+    p = subprocess.run([TOOL, *args], capture_output=True, text=True, timeout=60)
+    return [line.partition("\t")[0] for line in p.stdout.split("\n")], int(re.search(r"stopped in (\d+) ms", p.stderr)[1])
+
+
 def mail(server, to=TO, reply=FROM, subject="s", body="b", attach="", sender=""):
     return "send", server, to, reply, subject, body, attach, sender
 
@@ -71,12 +78,19 @@ class MailCase(unittest.TestCase):
         self.assertEqual([line for line in lines if re.search(rb"=\?[^?]+\?[BQ]\?", line) and len(line) > 76], [])
         return self.smtp.messages[-1]
 
-    def fails(self, expected, *args):
+    def fails(self, kind, *args, says=(), ends=None):
+        """The call fails with that kind; its sentence (one line) quotes each of `says`
+        and ends with `ends`. Gives the sentence and the seconds the tool took."""
         rc, result, took = tool(*args)
         self.assertEqual(rc, 1, result)
-        self.assertRegex(result, expected)
         self.assertNotRegex(result, "[\r\n]")
-        return took
+        name, _, sentence = result.partition("\t")
+        self.assertEqual(name, kind, result)
+        for part in (*says, *([ends] if ends else [])):
+            self.assertIn(part, sentence)
+        if ends:
+            self.assertTrue(sentence.endswith(ends), sentence)
+        return sentence, took
 
     def wait_for(self, check):  # servers write their logs a moment after answering
         deadline = time.monotonic() + 5
@@ -167,14 +181,14 @@ class SmtpTests(MailCase):
     def test_bad_fields_are_stopped_before_connecting_and_a_refusal_shows_the_reply(self):
         server, sessions = f"127.0.0.1:{self.smtp.port}", self.smtp.sessions
         evil = "\r\nRCPT TO:<evil@example.com>"
-        for args, expected in ((mail(server + evil), "SMTPサーバーの指定に使えない文字"),
-                               (mail(server, to="x@example.jp>" + evil), "宛先のメールアドレスが正しくありません"),
-                               (mail(server, attach=f"{self.tmp}/ない.txt"), "添付ファイルが見つかりません.*ない.txt")):
-            self.fails(expected, *args)
+        for args, kind in ((mail(server + evil), "ServerControlCharacters"),
+                           (mail(server, to="x@example.jp>" + evil), "RecipientInvalid"),
+                           (mail(server, attach=f"{self.tmp}/ない.txt"), "AttachmentMissing")):
+            self.fails(kind, *args)
         self.assertEqual(self.smtp.sessions, sessions)
-        self.fails(re.escape("サーバーの応答: " + SmtpServer.REFUSAL) + "$", *mail(server, to="refuse@example.jp"))
+        self.fails("Refused", *mail(server, to="refuse@example.jp"), ends=" " + SmtpServer.REFUSAL)
         first, last = (line[4:] for line in SmtpServer.LONG_REFUSAL)
-        self.fails(re.escape(first) + ".*" + re.escape(last) + "$", *mail(server, to="refuse-long@example.jp"))
+        self.fails("Refused", *mail(server, to="refuse-long@example.jp"), says=[first], ends=last)
 
     def test_ehlo_over_ipv6_gives_a_fully_qualified_name_or_the_v6_address_literal(self):  # IPv4: PostfixTests
         v6 = self.server(SmtpServer(self.tmp, host="::1"))
@@ -189,12 +203,12 @@ class OtherServerTests(MailCase):
         self.ok(*ca, *mail(url.format("p@ss:w0rd")))
         # Verification stays on; each failure says what to do, an untrusted certificate with its
         # fingerprint to compare first, and none with libcurl's English.
-        self.fails("^SMTPサーバーの証明書は自己署名.*まず証明書のSHA-256フィンガープリント（%s）がサーバーの提供者の"
-                   "公開しているものと同じであることを確かめてから.*cacert.pem という名前で.*証明書ストアに追加してください。$"
-                   % re.escape(fingerprint(server.cafile)), *mail(url.format("p@ss:w0rd")))
-        self.fails("^SMTPサーバーの証明書は「127.0.0.1」のものではありません。証明書に書かれているサーバー名を",
-                   *ca, *mail(f"smtp://{FROM}:p@ss:w0rd@127.0.0.1:{server.port}"))
-        self.fails("ログインに失敗.*535 5.7.8 Authentication credentials invalid$", *ca, *mail(url.format("wrong")))
+        sentence, _ = self.fails("CertificateUntrusted", *mail(url.format("p@ss:w0rd")),
+                                 says=[fingerprint(server.cafile)])
+        self.assertNotIn("SSL certificate problem", sentence)
+        self.fails("CertificateNameMismatch", *ca, *mail(f"smtp://{FROM}:p@ss:w0rd@127.0.0.1:{server.port}"),
+                   says=["127.0.0.1"])
+        self.fails("LoginRefused", *ca, *mail(url.format("wrong")), ends=" 535 5.7.8 Authentication credentials invalid")
         self.assertEqual(len(server.messages), 1)
 
     def test_cacert_pem_adds_to_the_bundle_of_a_libcurl_without_a_ca_folder(self):
@@ -203,25 +217,23 @@ class OtherServerTests(MailCase):
         bundle_only = ("--bundle-only", system.cafile)
         self.ok("--cafile", own.cafile, *bundle_only, *mail(f"localhost:{system.port}"))  # the system's store kept
         self.ok("--cafile", own.cafile, *bundle_only, *mail(f"localhost:{own.port}"))
-        self.fails("^SMTPサーバーの証明書は自己署名", *bundle_only, *mail(f"localhost:{own.port}"))
+        self.fails("CertificateUntrusted", *bundle_only, *mail(f"localhost:{own.port}"))
         self.assertEqual((len(system.messages), len(own.messages)), (1, 1))
 
     def test_a_login_and_the_submission_port_never_go_in_clear(self):
         server = self.server(RawServer())
-        self.fails("STARTTLS.*パスワードを送らずに中止", *mail(f"smtp://{FROM}:secret@127.0.0.1:{server.port}"))
+        self.fails("StartTlsMissingForLogin", *mail(f"smtp://{FROM}:secret@127.0.0.1:{server.port}"))
         server.served.join(10)
         self.assertRegex(server.received, rb"^EHLO [^\r]+\r\n$")  # and nothing after it: no AUTH, no password
         submission = self.server(RawServer("127.0.0.2", 587))  # without a login, not even the envelope
-        self.fails(r"^SMTPサーバー（127.0.0.2:587）が暗号化通信（STARTTLS）に対応していないため、何も送らずに中止",
-                   *mail("127.0.0.2:587"))
+        self.fails("StartTlsMissingOnSubmission", *mail("127.0.0.2:587"), says=["127.0.0.2:587"])
         submission.served.join(10)
         self.assertRegex(submission.received, rb"^EHLO [^\r]+\r\n(QUIT\r\n)?$")
 
     def test_failing_servers_give_an_error_within_the_timeout(self):
-        for port, expected in ((free_port(), "接続できません"),
-                               (self.server(RawServer()).port, "途中で切れました"),
-                               (self.server(socket.create_server(("127.0.0.1", 0))).getsockname()[1], "応答がない")):
-            self.assertLess(self.fails(expected, "--quick", *mail(f"127.0.0.1:{port}", body="x" * 5000)), 15)
+        for port, kind in ((free_port(), "ConnectFailed"), (self.server(RawServer()).port, "ConnectionCut"),
+                           (self.server(socket.create_server(("127.0.0.1", 0))).getsockname()[1], "TimedOut")):
+            self.assertLess(self.fails(kind, "--quick", *mail(f"127.0.0.1:{port}", body="x" * 5000))[1], 15)
 
 
 class KeptConnectionTests(MailCase):
@@ -261,12 +273,24 @@ class StopTests(MailCase):
             f.write(os.urandom(20 << 20))  # 27 MB as sent
         server = self.server(SlowServer(stall=4 << 20))  # a slow one: the end-to-end stop (same cut-off)
         address = f"127.0.0.1:{server.port}"
-        p = subprocess.run([TOOL, "--stop", "2.5", *mail(address, attach=big), "--then", *mail(address, subject="次")],
-                           capture_output=True, text=True, timeout=60)
-        self.assertEqual(p.stdout, "送信を中止しました（メールは送られていません）\n")
-        self.assertLess(int(re.search(r"stopped in (\d+) ms", p.stderr)[1]), 500)
+        kinds, stopped_in = stopped("--stop", "2.5", *mail(address, attach=big), "--then", *mail(address, subject="次"))
+        self.assertEqual(kinds, ["Stopped", ""])
+        self.assertLess(stopped_in, 500)
         self.assertEqual(([parse(m)["subject"] for m in server.messages], server.ends), (["次"], 1))
         self.assertEqual(server.sessions, 2)  # the cut connection is never used again
+
+    def test_a_stop_before_the_final_dot_is_not_sent_and_one_after_it_may_have_been(self):
+        with open(big := f"{self.tmp}/late.bin", "wb") as f:
+            f.write(os.urandom(12 << 20))  # 16 MB as sent: 8 seconds, far more than the socket buffers hold
+        server = self.server(SlowServer(rate=2 << 20, late=4))  # answers the end of data 4 seconds late
+        address = f"127.0.0.1:{server.port}"
+        for name, message, stored, kind in (("during the upload", mail(address, attach=big), 0, "Stopped"),
+                                            ("awaiting the answer", mail(address, subject="届く"), 1, "StoppedAfterUpload")):
+            with self.subTest(name):
+                kinds, stopped_in = stopped("--stop", "1.5", *message)
+                self.assertEqual(kinds, [kind])
+                self.assertLess(stopped_in, 500)  # at once, not at the server's answer
+                self.assertEqual([parse(m)["subject"] for m in server.messages], ["届く"] * stored)
 
 
 class Pop3Tests(MailCase):
@@ -284,10 +308,10 @@ class Pop3Tests(MailCase):
             self.ok(*ca, "rcv", *args)
         self.wait_for(lambda: len(re.findall(r"Login: user=<taro>.*, TLS", text(self.stls.log))) == 2)
         self.wait_for(lambda: self.stls.commands() == ["STAT", "QUIT"] * 2)
-        for args, expected in (((*ca, "rcv", stls, "taro", "wrong"), "ログインに失敗.*-ERR"),
-                               (("rcv", url.format(server), "", ""), "受信チェックを行いませんでした"),  # no STLS
-                               (("rcv", server, "taro\r\nDELE 1", "x"), "使えない文字")):
-            self.assertLess(self.fails(expected, "--quick", *args), 10)
+        for args, kind in (((*ca, "rcv", stls, "taro", "wrong"), "LoginRefused"),
+                           (("rcv", url.format(server), "", ""), "PopCheckSkippedForPassword"),  # no STLS
+                           (("rcv", server, "taro\r\nDELE 1", "x"), "ServerLoginControlCharacters")):
+            self.assertLess(self.fails(kind, "--quick", *args)[1], 10)
         self.assertNotIn("Login:", text(self.dovecot.log))  # the plain server, which takes it, never saw the password
 
 
@@ -325,17 +349,16 @@ class PostfixTests(MailCase):
     def test_refusals_come_before_the_upload_with_their_meaning(self):
         Path(self.tmp, "big.bin").write_bytes(os.urandom(Postfix.SIZE_LIMIT))
         to = f"hanako@{Postfix.DOMAIN}"
-        for args, expected in (
+        for args, reply in (  # what the codes mean is worded as the wording table's test shows
                 (mail(f"smtp://{self.address}/vm", to=to),
-                 " サーバーの応答: 504 5.5.2 <vm>: Helo command rejected: need fully-qualified hostname"),
-                (mail(self.address, to=to, attach=f"{self.tmp}/big.bin"),
-                 "メッセージが大きすぎます。 サーバーの応答: 552 5.3.4 Message size exceeds fixed limit"),
+                 "504 5.5.2 <vm>: Helo command rejected: need fully-qualified hostname"),
+                (mail(self.address, to=to, attach=f"{self.tmp}/big.bin"), "552 5.3.4 Message size exceeds fixed limit"),
                 (mail(self.address, to=f"{to}\tnobody@{Postfix.DOMAIN}"),
-                 "宛先が存在しません。 サーバーの応答: 550 5.1.1 <nobody@test.example>: Recipient address rejected: "
-                 "User unknown in virtual mailbox table")):
+                 "550 5.1.1 <nobody@test.example>: Recipient address rejected: User unknown in virtual mailbox table")):
             rc, result, log = self.send(*args)
             self.assertEqual(rc, 1)
-            self.assertRegex(result, "^SMTPサーバーに受け付けられませんでした。" + re.escape(expected) + "$")
+            self.assertEqual(result.partition("\t")[0], "Refused")
+            self.assertTrue(result.endswith(" " + reply), result)
             self.assertRegex(log, r"disconnect from .* ehlo=1 mail=")
             self.assertNotIn("data=", log)
 
