@@ -21,9 +21,11 @@ TEST(LoginPasswords, KeysOfTheServerFields) {
   };
   const Row rows[] = {
       {"submission", "smtp://taro@smtp.example.jp:587", KeyringKey{"smtp", "smtp.example.jp", 587, "taro"}},
-      {"password in the field", "smtp://taro:pw@smtp.example.jp:587", KeyringKey{"smtp", "smtp.example.jp", 587, "taro"}},
+      {"password in the field", "smtp://taro:pw@smtp.example.jp:587",
+       KeyringKey{"smtp", "smtp.example.jp", 587, "taro"}},
       {"tls port by scheme", "smtps://taro@mail.example.jp", KeyringKey{"smtp", "mail.example.jp", 465, "taro"}},
-      {"encoded user", "smtp://taro%40example.jp@h.example.jp:587", KeyringKey{"smtp", "h.example.jp", 587, "taro@example.jp"}},
+      {"encoded user", "smtp://taro%40example.jp@h.example.jp:587",
+       KeyringKey{"smtp", "h.example.jp", 587, "taro@example.jp"}},
       {"no login", "smtp.example.jp:25", std::nullopt},
       {"unreadable", "smtp://:pw@host", std::nullopt},
   };
@@ -56,8 +58,10 @@ TEST(LoginPasswords, FieldWithoutAndWithThePassword) {
 }
 
 TEST(LoginPasswords, MoveStoresEachPasswordBeforeTheSettingsChange) {
-  const Settings before{.smtpServer = "smtp://taro:s%2Fmtp@smtp.example.jp:587", .popServer = "pop.example.jp",
-                        .popUser = "hanako", .popPassword = "pop,pw"};
+  const Settings before{.smtpServer = "smtp://taro:s%2Fmtp@smtp.example.jp:587",
+                        .popServer = "pop.example.jp",
+                        .popUser = "hanako",
+                        .popPassword = "pop,pw"};
   FakeKeyring keyring;
   Settings st = before;
   EXPECT_EQ(movePasswordsToKeyring(st, keyring), "");
@@ -65,7 +69,7 @@ TEST(LoginPasswords, MoveStoresEachPasswordBeforeTheSettingsChange) {
   EXPECT_EQ(st.popPassword, "");
   EXPECT_EQ(st.popUser, "hanako");
   EXPECT_EQ(keyring.items, (std::map<std::string, std::string>{{"smtp taro@smtp.example.jp:587", "s/mtp"},
-                                                                {"pop3 hanako@pop.example.jp:110", "pop,pw"}}));
+                                                               {"pop3 hanako@pop.example.jp:110", "pop,pw"}}));
   EXPECT_EQ(movePasswordsToKeyring(st, keyring), kNothingToMove);
 
   // A refused store, or no keyring at all: the settings stay as they were, and the text says why.

@@ -45,8 +45,10 @@ TEST(SecretServiceKeyring, StoresLooksUpReplacesAndForgets) {
 
 TEST(SecretServiceKeyring, MovesThePasswordsOfTheSettings) {
   const auto keyring = makeSecretServiceKeyring();
-  Settings st{.smtpServer = "smtps://taro:s%40mtp@mail.example.jp", .popServer = "pop.example.jp:110",
-              .popUser = "hanako", .popPassword = "pop"};
+  Settings st{.smtpServer = "smtps://taro:s%40mtp@mail.example.jp",
+              .popServer = "pop.example.jp:110",
+              .popUser = "hanako",
+              .popPassword = "pop"};
   EXPECT_EQ(movePasswordsToKeyring(st, *keyring), "");
   EXPECT_EQ(st.smtpServer, "smtps://taro@mail.example.jp");
   EXPECT_EQ(st.popPassword, "");
