@@ -22,9 +22,9 @@ namespace {
 
 TEST(MailAddress, OnlyBareAddressesThatCannotCarryCommandsPass) {
   for (const char* good : {"taro.yamada+tag@mail.example.jp", "o'neil@x"}) EXPECT_TRUE(isValidAddress(good)) << good;
-  for (const char* bad : {"", "@example.jp", "taro@", "taro", "a@b@c", "a b@c", "a@b\n", "<a@b>", "Taro <a@b>",
-                          "a@b,c@d", "a@b;c@d", "\"a\"@b", "a@[1.2.3.4]", "a(b)@c", "a\\b@c", "a:b@c",
-                          "tarō@example.jp", "a\x7f@b"}) {
+  for (const char* bad :
+       {"", "@example.jp", "taro@", "taro", "a@b@c", "a b@c", "a@b\n", "<a@b>", "Taro <a@b>", "a@b,c@d", "a@b;c@d",
+        "\"a\"@b", "a@[1.2.3.4]", "a(b)@c", "a\\b@c", "a:b@c", "tarō@example.jp", "a\x7f@b"}) {
     EXPECT_FALSE(isValidAddress(bad)) << bad;
   }
   EXPECT_FALSE(isValidAddress(std::string(250, 'a') + "@b.jp"));
@@ -35,12 +35,15 @@ std::string shown(std::string_view text) {
   auto parsed = parseAddressList(text);
   if (auto* bad = std::get_if<std::string>(&parsed)) return "!" + *bad;
   std::string out;
-  for (const Mailbox& m : std::get<std::vector<Mailbox>>(parsed)) out += (out.empty() ? "" : " / ") + m.name + "|" + m.address;
+  for (const Mailbox& m : std::get<std::vector<Mailbox>>(parsed))
+    out += (out.empty() ? "" : " / ") + m.name + "|" + m.address;
   return out;
 }
 
 TEST(MailAddress, AddressesAsPeopleWriteThemGiveNamesAndBareAddresses) {
-  const struct { const char *name, *text, *expected; } rows[] = {
+  const struct {
+    const char *name, *text, *expected;
+  } rows[] = {
       {"bare", " taro@example.jp ", "|taro@example.jp"},
       {"escaped quote before a comma", R"("a\"b, c" <x@y.jp>, d@y.jp)", R"(a"b, c|x@y.jp / |d@y.jp)"},
       {"Japanese name, ideographic blanks", "　山田　太郎　<taro@example.jp>　", "山田　太郎|taro@example.jp"},
@@ -61,7 +64,11 @@ TEST(MailAddress, AddressesAsPeopleWriteThemGiveNamesAndBareAddresses) {
 // real server, as are a missing recipient and a command in one.
 TEST(MailAddress, TheEnvelopeRefusesWhatCannotBeSent) {
   using enum MailErrorKind;
-  const struct { const char *name, *to, *replyTo, *sender; MailErrorKind kind; const char* about; } rows[] = {
+  const struct {
+    const char *name, *to, *replyTo, *sender;
+    MailErrorKind kind;
+    const char* about;
+  } rows[] = {
       {"no reply-to", "h@x.jp", "　", "", ReplyToMissing, ""},
       {"two senders", "h@x.jp", "t@x.jp, u@x.jp", "", ReplyToInvalid, "t@x.jp, u@x.jp"},
       {"bad answered list", "t@x.jp", "a@x.jp, <b@x.jp", "t@x.jp", ReplyToInvalid, "<b@x.jp"},
@@ -94,13 +101,25 @@ TEST(ServerAddress, FieldsGiveTheUrlAndCredentialsOrWhatIsWrong) {
     EXPECT_EQ(a.curlUrl(protocol, a.helloName) + " " + a.user + "|" + a.password, expected);
   }
   using enum MailErrorKind;
-  const std::pair<const char*, MailErrorKind> bad[] = {  // empty, and a command in it: on a real server
-      {"　 ", ServerMissing}, {"http://example.jp", ServerUnknownScheme}, {"pop3://example.jp", ServerUnknownScheme},
-      {"host:0", ServerBadPort}, {"host:65536", ServerBadPort}, {"host:25x", ServerBadPort}, {"host:", ServerBadPort},
-      {"[::1]:", ServerBadPort}, {"mail example.jp", ServerBadName}, {"smtp://:pw@host", ServerEmptyUser},
-      {"smtp://u:p%0A@host", ServerLoginControlCharacters}, {"smtp://[::1", ServerMalformed},
-      {"smtp://[example.jp]:25", ServerMalformed}, {"[::1]x", ServerMalformed}, {"smtp://host/client example.jp", ServerBadHelloName},
-      {"smtp://host/a%0D%0ARSET", ServerBadHelloName}, {"smtp://host/a/b", ServerBadHelloName}, {"smtp://host/[1.2.3.4", ServerBadHelloName}};
+  const std::pair<const char*, MailErrorKind> bad[] = {// empty, and a command in it: on a real server
+                                                       {"　 ", ServerMissing},
+                                                       {"http://example.jp", ServerUnknownScheme},
+                                                       {"pop3://example.jp", ServerUnknownScheme},
+                                                       {"host:0", ServerBadPort},
+                                                       {"host:65536", ServerBadPort},
+                                                       {"host:25x", ServerBadPort},
+                                                       {"host:", ServerBadPort},
+                                                       {"[::1]:", ServerBadPort},
+                                                       {"mail example.jp", ServerBadName},
+                                                       {"smtp://:pw@host", ServerEmptyUser},
+                                                       {"smtp://u:p%0A@host", ServerLoginControlCharacters},
+                                                       {"smtp://[::1", ServerMalformed},
+                                                       {"smtp://[example.jp]:25", ServerMalformed},
+                                                       {"[::1]x", ServerMalformed},
+                                                       {"smtp://host/client example.jp", ServerBadHelloName},
+                                                       {"smtp://host/a%0D%0ARSET", ServerBadHelloName},
+                                                       {"smtp://host/a/b", ServerBadHelloName},
+                                                       {"smtp://host/[1.2.3.4", ServerBadHelloName}};
   for (const auto& [field, kind] : bad) {
     auto parsed = parseServerAddress(field, Smtp);
     ASSERT_TRUE(std::holds_alternative<MailError>(parsed)) << field;
@@ -108,7 +127,9 @@ TEST(ServerAddress, FieldsGiveTheUrlAndCredentialsOrWhatIsWrong) {
   }
   // A refusal shows the password as "***", whatever it holds (a slash in it: end to end), and
   // a "://" counts as the scheme's end only after a scheme's name.
-  const std::pair<const char*, const char*> secret[] = {{"taro:S3cret@mail.example.jp", "taro:***@mail.example.jp"}, {"smtp://u:S3cret@host:0", "smtp://u:***@host:0"},
+  const std::pair<const char*, const char*> secret[] = {
+      {"taro:S3cret@mail.example.jp", "taro:***@mail.example.jp"},
+      {"smtp://u:S3cret@host:0", "smtp://u:***@host:0"},
       {"pop3://taro:S3c@ret@mail example.jp", "pop3://taro:***@mail example.jp"},
       {"taro:S3cret@smtp://mail.example.jp", "taro:***@smtp://mail.example.jp"},
       {"taro:a://S3cret@mail.example.jp", "taro:***@mail.example.jp"},
@@ -127,30 +148,47 @@ TEST(ServerAddress, FieldsGiveTheUrlAndCredentialsOrWhatIsWrong) {
 TEST(MailErrorText, EachPieceOfASentenceIsFilledIn) {
   using enum MailErrorKind;
   constexpr MailProtocol kPop = MailProtocol::Pop3, kSmtp = MailProtocol::Smtp;
-  const struct { MailError error; const char* text; } rows[] = {
+  const struct {
+    MailError error;
+    const char* text;
+  } rows[] = {
       {{ServerMissing, kPop}, "POPサーバーが設定されていません。初期設定で入力してください。"},
-      {{ServerUnknownScheme, kSmtp, "http://x"}, "SMTPサーバーの指定が正しくありません（smtp://、smtps:// またはサーバー名を指定してください）: http://x"},
-      {{ServerUnknownScheme, kPop, "x://y"}, "POPサーバーの指定が正しくありません（pop3://、pop3s:// またはサーバー名を指定してください）: x://y"},
+      {{ServerUnknownScheme, kSmtp, "http://x"},
+       "SMTPサーバーの指定が正しくありません（smtp://、smtps:// またはサーバー名を指定してください）: http://x"},
+      {{ServerUnknownScheme, kPop, "x://y"},
+       "POPサーバーの指定が正しくありません（pop3://、pop3s:// またはサーバー名を指定してください）: x://y"},
       {{ServerMalformed, kSmtp, "{detail}"}, "SMTPサーバーの指定が正しくありません: {detail}"},
-      {{CurlNotLoaded, kSmtp, "c.so", "", "no file"}, "メールの送受信に必要な libcurl（c.so）を読み込めませんでした（no file）。"},
-      {{CurlTooOld, kSmtp, "c.so", "", "7.1"}, "メールの送受信に必要な libcurl（c.so）を読み込めませんでした（版 7.1 は古すぎます。7.85.0 以降が必要です）。"},
+      {{CurlNotLoaded, kSmtp, "c.so", "", "no file"},
+       "メールの送受信に必要な libcurl（c.so）を読み込めませんでした（no file）。"},
+      {{CurlTooOld, kSmtp, "c.so", "", "7.1"},
+       "メールの送受信に必要な libcurl（c.so）を読み込めませんでした（版 7.1 は古すぎます。7.85.0 以降が必要です）。"},
       {{TransferSetupFailed}, "メール送信の準備ができませんでした（libcurl の初期化に失敗）。"},
       {{TransferSetupFailed, kPop}, "受信チェックの準備ができませんでした（libcurl の初期化に失敗）。"},
       // libcurl's words only where the kind leaves open what happened
-      {{ConnectFailed, kSmtp, "h:1", "", "Failed to connect to h port 1: Couldn't connect to server"}, "SMTPサーバー（h:1）に接続できません。"},
+      {{ConnectFailed, kSmtp, "h:1", "", "Failed to connect to h port 1: Couldn't connect to server"},
+       "SMTPサーバー（h:1）に接続できません。"},
       {{TimedOut, kSmtp, "h:1", "", "t"}, "SMTPサーバー（h:1）から応答がないため中止しました。"},
-      {{TlsFailed, kPop, "", "", "wrong version number"}, "POPサーバーとの暗号化通信を始められませんでした。（wrong version number）"},
+      {{TlsFailed, kPop, "", "", "wrong version number"},
+       "POPサーバーとの暗号化通信を始められませんでした。（wrong version number）"},
       {{TransferFailed, kSmtp}, "メールを送信できませんでした。"},
       {{CertificateUntrusted, kSmtp, "/p/cacert.pem"},  // no fingerprint known (not OpenSSL): no empty brackets
-       "SMTPサーバーの証明書は自己署名のものか、システムが信頼していない認証局が発行したものです。このサーバーを信頼する場合は、"
-       "まず証明書のSHA-256フィンガープリントがサーバーの提供者の公開しているものと同じであることを確かめてから、その証明書（または"
-       "認証局の証明書）を cacert.pem という名前でぱるぽのフォルダーに置く（/p/cacert.pem）か、システムの証明書ストアに追加してください。"},
-      {{LoginRefused, kPop, "", "-ERR no", "d"}, "POPサーバーへのログインに失敗しました。ユーザー名とパスワードを確認してください。 サーバーの応答: -ERR no"},
+       "SMTPサーバーの証明書は自己署名のものか、システムが信頼していない認証局が発行したものです。このサーバーを信頼す"
+       "る場合は、"
+       "まず証明書のSHA-"
+       "256フィンガープリントがサーバーの提供者の公開しているものと同じであることを確かめてから、その証明書（または"
+       "認証局の証明書）を cacert.pem "
+       "という名前でぱるぽのフォルダーに置く（/p/cacert.pem）か、システムの証明書ストアに追加してください。"},
+      {{LoginRefused, kPop, "", "-ERR no", "d"},
+       "POPサーバーへのログインに失敗しました。ユーザー名とパスワードを確認してください。 サーバーの応答: -ERR no"},
       {{Refused, kSmtp, "", "530 5.7.0 no"}, "SMTPサーバーに受け付けられませんでした。 サーバーの応答: 530 5.7.0 no"},
-      {{Refused, kSmtp, "", "552 big"}, "SMTPサーバーに受け付けられませんでした。メッセージが大きすぎます。 サーバーの応答: 552 big"},
-      {{Refused, kSmtp, "", "550 5.1.1 <x@y>: unknown"}, "SMTPサーバーに受け付けられませんでした。宛先が存在しません。 サーバーの応答: 550 5.1.1 <x@y>: unknown"},
+      {{Refused, kSmtp, "", "552 big"},
+       "SMTPサーバーに受け付けられませんでした。メッセージが大きすぎます。 サーバーの応答: 552 big"},
+      {{Refused, kSmtp, "", "550 5.1.1 <x@y>: unknown"},
+       "SMTPサーバーに受け付けられませんでした。宛先が存在しません。 サーバーの応答: 550 5.1.1 <x@y>: unknown"},
       {{Stopped}, "送信を中止しました（メールは送られていません）"},
-      {{StoppedAfterUpload}, "送信を中止しましたが、メールはすでにサーバーに届いている可能性があります。送信済みか確認してから送り直してください。"},
+      {{StoppedAfterUpload},
+       "送信を中止しましたが、メールはすでにサーバーに届いている可能性があります。送信済みか確認してから送り直してくだ"
+       "さい。"},
       {{Unexpected, kSmtp, "", "", "bad_alloc"}, "メールを送信できませんでした（bad_alloc）。"},
       {{Unexpected, kPop}, "受信チェックに失敗しました。"},
   };
@@ -164,8 +202,11 @@ TEST(MailErrorText, TheSendBoxesAddAdviceToFailuresButNotToStops) {
   EXPECT_EQ(sendErrorMessage(refused), mailErrorText(refused) + "\r\nエラーが発生しました\r\n設定を確認してください。");
   EXPECT_EQ(sendErrorMessage(stopped), mailErrorText(stopped));
   EXPECT_EQ(copyErrorMessage(refused, "a@x.jp\tb@x.jp", "me@x.jp"),
-            mailErrorText(refused) + "\r\na@x.jp、b@x.jp 宛のメールは送信しました。\r\n控え（me@x.jp 宛）の送信に失敗しました。設定を確認してください。");
-  EXPECT_EQ(copyErrorMessage(stopped, "a@x.jp", "me@x.jp"), mailErrorText(stopped) + "\r\na@x.jp 宛のメールは送信しました。");
+            mailErrorText(refused) +
+                "\r\na@x.jp、b@x.jp 宛のメールは送信しました。\r\n控え（me@x.jp "
+                "宛）の送信に失敗しました。設定を確認してください。");
+  EXPECT_EQ(copyErrorMessage(stopped, "a@x.jp", "me@x.jp"),
+            mailErrorText(stopped) + "\r\na@x.jp 宛のメールは送信しました。");
   EXPECT_EQ(sendResultText(std::nullopt), "");
   EXPECT_EQ(sendResultText(refused), mailErrorText(refused));
 }
@@ -173,9 +214,15 @@ TEST(MailErrorText, TheSendBoxesAddAdviceToFailuresButNotToStops) {
 // The loopback servers show a self-signed certificate and a mismatched name; the rest here.
 TEST(Certificate, EachCommonFailureHasItsOwnKind) {
   using enum MailErrorKind;
-  const struct { const char* name; long result; const char* detail; MailErrorKind kind; } rows[] = {
-      {"private authority", 20, "", CertificateUntrusted}, {"expired", 10, "", CertificateExpired},
-      {"not yet valid", 9, "", CertificateExpired}, {"revoked", 23, "", CertificateRejected}};
+  const struct {
+    const char* name;
+    long result;
+    const char* detail;
+    MailErrorKind kind;
+  } rows[] = {{"private authority", 20, "", CertificateUntrusted},
+              {"expired", 10, "", CertificateExpired},
+              {"not yet valid", 9, "", CertificateExpired},
+              {"revoked", 23, "", CertificateRejected}};
   for (const auto& r : rows) EXPECT_EQ(certificateFailure(r.result, r.detail), r.kind) << r.name;
 }
 
@@ -194,8 +241,8 @@ TEST(Certificate, TheTrustFileIsJoinedToTheBundleOfALibcurlWithoutACaFolder) {
 
 TEST(HelloName, AFullyQualifiedNameOrAnAddressLiteral) {
   for (const char* name : {"client.example.jp", "pc-1.home.arpa", "a.b"}) EXPECT_TRUE(isFullyQualified(name)) << name;
-  for (const char* name : {"vm", "desk", "my-pc", "localhost.localdomain", "localhost", "192.0.2.1", ".example.jp", "example.jp.",
-                           "a..b", "-a.b", "a b.c", ""}) {
+  for (const char* name : {"vm", "desk", "my-pc", "localhost.localdomain", "localhost", "192.0.2.1", ".example.jp",
+                           "example.jp.", "a..b", "-a.b", "a b.c", ""}) {
     EXPECT_FALSE(isFullyQualified(name)) << name;
   }
   sockaddr_in6 v6{};
@@ -213,15 +260,23 @@ std::vector<std::string> curlCalls;
 TEST(KeptConnection, TheHandleIsResetAfterEveryTransferBeforeItIsKeptOrClosed) {
   using namespace std::chrono_literals;
   CurlApi api{};
-  api.easy_init = [] { static int handle; curlCalls.push_back("init"); return reinterpret_cast<CURL*>(&handle); };
+  api.easy_init = [] {
+    static int handle;
+    curlCalls.push_back("init");
+    return reinterpret_cast<CURL*>(&handle);
+  };
   api.easy_reset = [](CURL*) { curlCalls.push_back("reset"); };
   api.easy_cleanup = [](CURL*) { curlCalls.push_back("cleanup"); };
   auto transfer = [&](KeptConnection& connection, const std::string& key) {
     KeptConnection::Lease lease = connection.take(api, key);
     curlCalls.push_back(key + " " + std::exchange(lease.memo(), "url"));
   };
-  const struct { std::chrono::milliseconds idle; std::vector<std::string> calls; } rows[] = {
-      {0ms, {"init", "a ", "reset", "cleanup", "init", "a ", "reset", "cleanup", "init", "b ", "reset", "cleanup", "end"}},
+  const struct {
+    std::chrono::milliseconds idle;
+    std::vector<std::string> calls;
+  } rows[] = {
+      {0ms,
+       {"init", "a ", "reset", "cleanup", "init", "a ", "reset", "cleanup", "init", "b ", "reset", "cleanup", "end"}},
       {1h, {"init", "a ", "reset", "a url", "reset", "cleanup", "init", "b ", "reset", "end", "cleanup"}}};
   for (const auto& row : rows) {
     curlCalls.clear();
@@ -237,9 +292,12 @@ TEST(KeptConnection, TheHandleIsResetAfterEveryTransferBeforeItIsKeptOrClosed) {
 // The system's libcurl is loaded by every send in test_mail_servers.py.
 TEST(CurlApi, AMissingOrWrongLibraryIsExplained) {
   CurlApi api{};
-  const struct { const char *name, *file; MailErrorKind kind; const char* detail; } failures[] = {
-      {"missing", "libparupo-none.so.4", MailErrorKind::CurlNotLoaded, "libparupo-none.so.4"},
-      {"not libcurl", "libc.so.6", MailErrorKind::CurlFunctionsMissing, "curl_global_init"}};
+  const struct {
+    const char *name, *file;
+    MailErrorKind kind;
+    const char* detail;
+  } failures[] = {{"missing", "libparupo-none.so.4", MailErrorKind::CurlNotLoaded, "libparupo-none.so.4"},
+                  {"not libcurl", "libc.so.6", MailErrorKind::CurlFunctionsMissing, "curl_global_init"}};
   for (const auto& f : failures) {
     SCOPED_TRACE(f.name);
     const std::optional<MailError> error = loadCurlApi(f.file, api);
